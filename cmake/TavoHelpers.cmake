@@ -1,0 +1,17 @@
+# Lets a plain executable or library use the shared code: the same JUCE
+# module configuration (include paths and definitions) and the libraries the
+# JUCE modules need on Linux.
+function(tavo_link_shared_code target)
+    target_link_libraries(${target} PRIVATE Tavo juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
+    target_include_directories(${target} PRIVATE $<TARGET_PROPERTY:Tavo,INCLUDE_DIRECTORIES>)
+    target_compile_definitions(${target} PRIVATE $<TARGET_PROPERTY:Tavo,COMPILE_DEFINITIONS>)
+endfunction()
+
+# A test program driven by ctest; GUI tests set the label "gui" and run under Xvfb.
+function(tavo_add_test name)
+    cmake_parse_arguments(T "" "" "SOURCES;LABELS;LIBS" ${ARGN})
+    add_executable(${name} ${T_SOURCES})
+    tavo_link_shared_code(${name})
+    target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main ${T_LIBS})
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS "${T_LABELS}")
+endfunction()

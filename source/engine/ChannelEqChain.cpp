@@ -1,0 +1,138 @@
+#include "ChannelEqChain.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+const ChainParameterIds chainAIds { { "outHpA", "outHpQA", "outMidFA", "outMidGA", "outMidQA", "outLpA", "outLpQA",
+                                      "outBassTiltFA", "outBassTiltGA", "outTrebTiltFA", "outTrebTiltGA", "outEqModeXA" } };
+const ChainParameterIds chainBIds { { "outHpB", "outHpQB", "outMidFB", "outMidGB", "outMidQB", "outLpB", "outLpQB",
+                                      "outBassTiltFB", "outBassTiltGB", "outTrebTiltFB", "outTrebTiltGB", "outEqModeXB" } };
+
+void PassFilterPath::makeHighPass() noexcept
+{
+    makeHighPassCoefficients (highPass, hpFreq, hpQ, sampleRate);
+    hpKey.set (hpFreq, hpQ, 0.0f, sampleRate);
+}
+
+void PassFilterPath::makeLowPass() noexcept
+{
+    makeLowPassCoefficients (lowPass, lpFreq, lpQ, sampleRate);
+    lpKey.set (lpFreq, lpQ, 0.0f, sampleRate);
+}
+
+void PassFilterPath::makeMid() noexcept
+{
+    makePeak (mid, midFreq, midGain, midQ, sampleRate);
+    midKey.set (midFreq, midGain, midQ, sampleRate);
+}
+
+void TiltEqPath::updateBassTilt() noexcept
+{
+    makeTilt (bassTilt, bassTiltFreq, bassTiltGain, sampleRate);
+    bassKey.set (bassTiltFreq, bassTiltGain, 0.0f, sampleRate);
+}
+
+void TiltEqPath::updateTrebTilt() noexcept
+{
+    makeTilt (trebTilt, trebTiltFreq, -trebTiltGain, sampleRate);
+    trebKey.set (trebTiltFreq, trebTiltGain, 0.0f, sampleRate);
+}
+
+void TiltEqPath::makeMid() noexcept
+{
+    makePeak (mid, midFreq, midGain, midQ, sampleRate);
+    midKey.set (midFreq, midGain, midQ, sampleRate);
+}
+
+void ChannelEqChain::prepare (float rate) noexcept
+{
+    pass.prepare (rate);
+    tilt.prepare (rate);
+    makeDcBlock (dcBlock, rate);
+}
+
+void ChannelEqChain::reset() noexcept
+{
+    pass.reset();
+    tilt.reset();
+    dcBlock.clear();
+}
+
+void ChannelEqChain::setModeX (bool x) noexcept
+{
+    if (x == modeX)
+        return;
+
+    modeX = x;
+
+    // The path being left starts from silence when it is next entered.
+    if (x)
+        pass.reset();
+    else
+        tilt.reset();
+}
+
+void ChannelEqChain::applyValues (const ChainValues& v) noexcept
+{
+    setHpFreq (v.hpFreq);
+    setHpQ (v.hpQ);
+    setMidFreq (v.midFreq);
+    setMidGain (v.midGain);
+    setMidQ (v.midQ);
+    setLpFreq (v.lpFreq);
+    setLpQ (v.lpQ);
+    setBassTiltFreq (v.bassTiltFreq);
+    setBassTiltGain (v.bassTiltGain);
+    setTrebTiltFreq (v.trebTiltFreq);
+    setTrebTiltGain (v.trebTiltGain);
+    setModeX (v.modeX > 0.5f);
+}
+
+void ChannelEqChain::applyValuesCached (const ChainValues& v) noexcept
+{
+    // Same clamps in the same order as the setters: the high-pass against the
+    // previous low-pass, then the low-pass against the new high-pass.
+    const float hpFreq = clampUpperThenLower (v.hpFreq, pass.lpFreq, 20.0f);
+    const float hpQ = clampUpperThenLower (v.hpQ, 10.0f, 0.3f);
+    const float midFreq = clampUpperThenLower (v.midFreq, 20000.0f, 20.0f);
+    const float midGain = clampUpperThenLower (v.midGain, 12.0f, -12.0f);
+    const float midQ = clampUpperThenLower (v.midQ, 17.31f, 0.3f);
+    const float lpFreq = clampUpperThenLower (v.lpFreq, 20000.0f, hpFreq);
+    const float lpQ = clampUpperThenLower (v.lpQ, 10.0f, 0.3f);
+    const float bassFreq = clampUpperThenLower (v.bassTiltFreq, 20000.0f, 20.0f);
+    const float bassGain = clampUpperThenLower (v.bassTiltGain, 12.0f, -12.0f);
+    const float trebFreq = clampUpperThenLower (v.trebTiltFreq, 20000.0f, 20.0f);
+    const float trebGain = clampUpperThenLower (v.trebTiltGain, 12.0f, -12.0f);
+
+    pass.hpFreq = hpFreq; pass.hpQ = hpQ;
+    pass.lpFreq = lpFreq; pass.lpQ = lpQ;
+    pass.midFreq = tilt.midFreq = midFreq;
+    pass.midGain = tilt.midGain = midGain;
+    pass.midQ = tilt.midQ = midQ;
+    tilt.bassTiltFreq = bassFreq; tilt.bassTiltGain = bassGain;
+    tilt.trebTiltFreq = trebFreq; tilt.trebTiltGain = trebGain;
+
+    if (! pass.hpKey.matches (hpFreq, hpQ, 0.0f, pass.sampleRate))
+        pass.makeHighPass();
+    if (! pass.midKey.matches (midFreq, midGain, midQ, pass.sampleRate))
+        pass.makeMid();
+    if (! pass.lpKey.matches (lpFreq, lpQ, 0.0f, pass.sampleRate))
+        pass.makeLowPass();
+    if (! tilt.midKey.matches (midFreq, midGain, midQ, tilt.sampleRate))
+        tilt.makeMid();
+    if (! tilt.bassKey.matches (bassFreq, bassGain, 0.0f, tilt.sampleRate))
+        tilt.updateBassTilt();
+    if (! tilt.trebKey.matches (trebFreq, trebGain, 0.0f, tilt.sampleRate))
+        tilt.updateTrebTilt();
+
+    setModeX (v.modeX > 0.5f);
+}
+
+void ChannelEqChain::updateFromParameters (juce::AudioProcessorValueTreeState& parameters, const ChainParameterIds& ids)
+{
+    float values[12];
+    for (int i = 0; i < 12; ++i)
+        values[i] = parameters.getRawParameterValue (ids.ids[i])->load();
+
+    applyValues ({ values[0], values[1], values[2], values[3], values[4], values[5], values[6],
+                   values[7], values[8], values[9], values[10], values[11] });
+}

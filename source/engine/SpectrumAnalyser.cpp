@@ -1,0 +1,105 @@
+#include "SpectrumAnalyser.h"
+
+#include <cmath>
+
+SpectrumAnalyser::SpectrumAnalyser()
+{
+    std::fill (std::begin (spectrumDb), std::end (spectrumDb), floorDb);
+}
+
+SpectrumAnalyser::~SpectrumAnalyser() = default;
+
+void SpectrumAnalyser::push (const juce::AudioBuffer<float>& buffer) noexcept
+{
+    if (! enabled.load())
+        return;
+
+    const int channels = buffer.getNumChannels();
+    const int n = buffer.getNumSamples();
+    const float scale = channels < 2 ? 1.0f : 1.0f / (float) channels;
+    const float* const* data = buffer.getArrayOfReadPointers();
+
+    int index = fifoIndex.load (std::memory_order_relaxed);
+
+    for (int i = 0; i < n; ++i)
+    {
+        float sum = 0.0f;
+        for (int c = 0; c < channels; ++c)
+            sum += data[c][i];
+
+        fifo[index] = sum * scale;
+
+        if (++index == fftSize)
+        {
+            index = 0;
+
+            // A block still waiting for the display wins; this one is dropped.
+            if (! nextBlockReady.load (std::memory_order_acquire))
+            {
+                std::copy (std::begin (fifo), std::end (fifo), fftData);
+                nextBlockReady.store (true, std::memory_order_release);
+            }
+        }
+    }
+
+    fifoIndex.store (index, std::memory_order_relaxed);
+}
+
+bool SpectrumAnalyser::process() noexcept
+{
+    bool changed = false;
+
+    if (nextBlockReady.load (std::memory_order_acquire))
+    {
+        window.multiplyWithWindowingTable (fftData, (size_t) fftSize);
+        fft.performFrequencyOnlyForwardTransform (fftData, false);
+
+        for (int k = 0; k < numBins; ++k)
+        {
+            const float level = fftData[k] * 0.0009765625f;
+            float db = floorDb;
+            if (level > 0.0f)
+                db = juce::jmax (20.0f * std::log10 (level), floorDb);
+
+            const float old = spectrumDb[k];
+            const float now = db >= old ? db : juce::jmax (old - fallPerRefreshDb, db);
+            if (now != old)
+            {
+                spectrumDb[k] = now;
+                changed = true;
+            }
+        }
+
+        nextBlockReady.store (false, std::memory_order_release);
+        return changed;
+    }
+
+    for (int k = 0; k < numBins; ++k)
+    {
+        const float old = spectrumDb[k];
+        const float now = old <= floorDb ? floorDb : juce::jmax (old - fallPerRefreshDb, floorDb);
+        if (now != old)
+        {
+            spectrumDb[k] = now;
+            changed = true;
+        }
+    }
+
+    return changed;
+}
+
+void SpectrumAnalyser::setEnabled (bool on) noexcept
+{
+    if (on)
+    {
+        std::fill (std::begin (spectrumDb), std::end (spectrumDb), floorDb);
+
+        if (! enabled.load())
+        {
+            fifoIndex.store (0, std::memory_order_relaxed);
+            nextBlockReady.store (false, std::memory_order_release);
+        }
+    }
+
+    enabled.exchange (on);
+}

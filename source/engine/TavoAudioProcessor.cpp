@@ -1,0 +1,95 @@
+#include "TavoAudioProcessor.h"
+#include "ParameterLayout.h"
+
+TavoAudioProcessor::TavoAudioProcessor()
+    : juce::AudioProcessor (BusesProperties()
+                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      apvts (*this, nullptr, "TavoState", createParameterLayout()),
+      presetBank ("PresetBank")
+{
+    initState = apvts.copyState();
+    presetBank.setProperty ("currentSlot", 0, nullptr);
+    gestureListener = std::make_unique<GestureListener> (*this);
+
+    for (auto* parameter : getParameters())
+        parameter->addListener (gestureListener.get());
+
+    stageParameters.bind (apvts);
+}
+
+TavoAudioProcessor::~TavoAudioProcessor()
+{
+    if (gestureListener != nullptr)
+        for (auto* parameter : getParameters())
+            parameter->removeListener (gestureListener.get());
+}
+
+const juce::String TavoAudioProcessor::getName() const { return "Tavo"; }
+double TavoAudioProcessor::getTailLengthSeconds() const { return 0.0; }
+bool TavoAudioProcessor::acceptsMidi() const { return false; }
+bool TavoAudioProcessor::producesMidi() const { return false; }
+bool TavoAudioProcessor::isMidiEffect() const { return false; }
+bool TavoAudioProcessor::hasEditor() const { return true; }
+int TavoAudioProcessor::getNumPrograms() { return 1; }
+int TavoAudioProcessor::getCurrentProgram() { return 0; }
+void TavoAudioProcessor::setCurrentProgram (int) {}
+const juce::String TavoAudioProcessor::getProgramName (int) { return {}; }
+void TavoAudioProcessor::changeProgramName (int, const juce::String&) {}
+
+juce::AudioProcessorParameter* TavoAudioProcessor::getBypassParameter() const
+{
+    return apvts.getParameter ("bypass");
+}
+
+bool TavoAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto output = layouts.getMainOutputChannelSet();
+    return output == juce::AudioChannelSet::stereo() && layouts.getMainInputChannelSet() == output;
+}
+
+juce::AudioProcessorEditor* TavoAudioProcessor::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+void TavoAudioProcessor::prepareToPlay (double sampleRate, int)
+{
+    outStage.prepare (sampleRate);
+}
+
+void TavoAudioProcessor::releaseResources()
+{
+    outStage.reset();
+}
+
+void TavoAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    inputAnalyser.push (buffer);
+
+    if (stageParameters.bypass != nullptr && stageParameters.bypass->load() > 0.5f)
+    {
+        outputAnalyser.push (buffer);
+        return;
+    }
+
+    outStage.process (buffer, stageParameters);
+    outputAnalyser.push (buffer);
+}
+
+void TavoAudioProcessor::postCleanBaselineCapture()
+{
+    juce::WeakReference<TavoAudioProcessor> weakThis (this);
+    juce::MessageManager::callAsync ([weakThis]
+    {
+        if (auto* processor = weakThis.get())
+            processor->captureCleanBaseline();
+    });
+}
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new TavoAudioProcessor();
+}
