@@ -1,0 +1,7 @@
+#include "DoubleClickTextButton.h"
+
+void DoubleClickTextButton::mouseDoubleClick (const juce::MouseEvent&)
+{
+    if (onDoubleClick)
+        onDoubleClick();
+}
