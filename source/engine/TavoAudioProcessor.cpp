@@ -79,16 +79,6 @@ void TavoAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
     outputAnalyser.push (buffer);
 }
 
-void TavoAudioProcessor::postCleanBaselineCapture()
-{
-    juce::WeakReference<TavoAudioProcessor> weakThis (this);
-    juce::MessageManager::callAsync ([weakThis]
-    {
-        if (auto* processor = weakThis.get())
-            processor->captureCleanBaseline();
-    });
-}
-
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
     return new TavoAudioProcessor();

@@ -7,6 +7,7 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
 
 // One undo or redo record: the whole parameter state and the slot that was current.
 struct UndoEntry
@@ -104,8 +105,62 @@ private:
     std::unique_ptr<GestureListener> gestureListener;
     StageParameters stageParameters;
 
+    // Lock order (deadlock-free by construction):
+    //  - bankLock is a leaf: while holding it the processor only reads or edits
+    //    its own trees (presetBank, stateShape), which have no listeners; it never
+    //    calls into apvts, a parameter, the host or the message queue.
+    //  - apvts's lock is taken only inside copyState and replaceState, never while
+    //    bankLock is held. replaceState notifies the parameters (their listener
+    //    locks) under apvts's lock, so a gesture callback, which runs under a
+    //    parameter's listener lock, must not take apvts's lock: it snapshots the
+    //    state from the parameters' atomic values and stateShape instead.
+    //  - alive->lock is taken only at the top of posted work and by the
+    //    destructor; posted work may take the locks above, nothing takes it
+    //    while holding them.
+    // The audio thread takes none of them.
+    mutable juce::CriticalSection bankLock;
+
+    // The parameter state's layout as last installed (properties, children,
+    // values at that moment), guarded by bankLock; the gesture snapshot fills
+    // in the live values. Invalid until the first replacement: initState then.
+    juce::ValueTree stateShape;
+
+    juce::ValueTree findSlot (int n) const;              // bankLock held
+    SlotGetter slotGetter() const;
+    void setCurrentSlotProperty (int n);
+    bool importSlotXml (int n, const juce::XmlElement* xml);
+    void replaceParameterState (const juce::ValueTree& newState);
+    juce::ValueTree snapshotParameterState() const;
+    void recordUndo (juce::ValueTree state);
+    void stepHistory (std::deque<UndoEntry>& from, std::deque<UndoEntry>& to);
+    void recordGestureStart();
+
     // Posts the baseline capture; it does nothing once this processor is gone.
     void postCleanBaselineCapture();
+    void postToMessageThread (std::function<void (TavoAudioProcessor&)> work);
+
+    // Posted work holds the shared part; the processor clears the pointer
+    // under the lock before any of its fields go, waiting for work that runs.
+    struct Alive
+    {
+        juce::CriticalSection lock;
+        TavoAudioProcessor* processor = nullptr;
+    };
+
+    struct AliveToken
+    {
+        explicit AliveToken (TavoAudioProcessor& p) : shared (std::make_shared<Alive>()) { shared->processor = &p; }
+        ~AliveToken()
+        {
+            const juce::ScopedLock sl (shared->lock);
+            shared->processor = nullptr;
+        }
+
+        std::shared_ptr<Alive> shared;
+    };
+
+    // Declared last so that it is destroyed first.
+    AliveToken alive { *this };
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (TavoAudioProcessor)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TavoAudioProcessor)

@@ -1,0 +1,75 @@
+#include "TavoAudioProcessor.h"
+#include "XmlInput.h"
+
+namespace
+{
+const juce::Identifier presetBankType ("PresetBank");
+const juce::Identifier currentSlotId ("currentSlot");
+const juce::Identifier schemaVersionId ("schemaVersion");
+
+// The envelope of copyXmlToBinary: magic, text length, text, a zero byte.
+constexpr juce::uint32 chunkMagic = 0x21324356;
+} // namespace
+
+void TavoAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    auto state = apvts.copyState();
+
+    const auto stale = state.getChildWithName (presetBankType);
+
+    if (stale.isValid())
+        state.removeChild (stale, nullptr);
+
+    {
+        const juce::ScopedLock sl (bankLock);
+        state.appendChild (presetBank.createCopy(), nullptr);
+    }
+
+    state.setProperty (schemaVersionId, 1, nullptr);
+
+    if (auto xml = state.createXml())
+        copyXmlToBinary (*xml, destData);
+}
+
+void TavoAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    // getXmlFromBinary's unwrapping, with the text going through the guarded reader.
+    if (data == nullptr || sizeInBytes <= 8 || juce::ByteOrder::littleEndianInt (data) != chunkMagic)
+        return;
+
+    const auto length = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
+
+    if (length <= 0)
+        return;
+
+    const auto xml = parseUntrustedXml (static_cast<const char*> (data) + 8,
+                                        (size_t) juce::jmin (sizeInBytes - 8, length));
+
+    // The live state's type only ever differs from initState's in letter case,
+    // which the comparison ignores; initState never changes, apvts.state may
+    // be replaced on the message thread meanwhile.
+    if (xml == nullptr || ! xml->hasTagName (initState.getType().toString()))
+        return;
+
+    auto tree = juce::ValueTree::fromXml (*xml);
+
+    if (! tree.isValid())
+        return;
+
+    auto bank = tree.getChildWithName (presetBankType);
+
+    if (bank.isValid())
+    {
+        tree.removeChild (bank, nullptr);
+
+        if (! bank.hasProperty (currentSlotId))
+            bank.setProperty (currentSlotId, 0, nullptr);
+
+        const juce::ScopedLock sl (bankLock);
+        presetBank = bank;
+    }
+
+    replaceParameterState (tree);
+    postCleanBaselineCapture();
+    sendChangeMessage();
+}

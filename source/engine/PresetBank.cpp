@@ -1,0 +1,211 @@
+#include "TavoAudioProcessor.h"
+
+namespace
+{
+const juce::Identifier currentSlotId ("currentSlot");
+const juce::Identifier indexId ("index");
+const juce::Identifier nameId ("name");
+const juce::Identifier slotType ("Slot");
+
+bool isStoredSlotNumber (int n) { return n >= 1 && n <= 127; }
+bool isSlotNumber (int n) { return n >= 0 && n <= 127; }
+} // namespace
+
+void removeParamsWithIds (juce::ValueTree tree, const juce::StringArray& ids)
+{
+    for (int i = tree.getNumChildren(); --i >= 0;)
+    {
+        const auto child = tree.getChild (i);
+
+        if (child.hasType ("PARAM") && ids.contains (child.getProperty ("id").toString(), false))
+            tree.removeChild (i, nullptr);
+    }
+}
+
+juce::ValueTree TavoAudioProcessor::findSlot (int n) const
+{
+    for (const auto& child : presetBank)
+        if (child.hasType (slotType) && (int) child.getProperty (indexId, -1) == n)
+            return child;
+
+    return {};
+}
+
+SlotGetter TavoAudioProcessor::slotGetter() const
+{
+    return [this] (int n) { return getSlot (n); };
+}
+
+void TavoAudioProcessor::setCurrentSlotProperty (int n)
+{
+    const juce::ScopedLock sl (bankLock);
+    presetBank.setProperty (currentSlotId, n, nullptr);
+}
+
+int TavoAudioProcessor::getCurrentSlot() const
+{
+    const juce::ScopedLock sl (bankLock);
+    return (int) presetBank.getProperty (currentSlotId, 0);
+}
+
+void TavoAudioProcessor::setCurrentSlot (int n)
+{
+    if (! isSlotNumber (n))
+        return;
+
+    setCurrentSlotProperty (n);
+    sendChangeMessage();
+}
+
+bool TavoAudioProcessor::isSlotUsed (int n) const
+{
+    if (n == 0)
+        return true;
+
+    return isStoredSlotNumber (n) && getSlot (n).isValid();
+}
+
+juce::String TavoAudioProcessor::getSlotName (int n) const
+{
+    if (n == 0)
+        return "Init";
+
+    if (! isStoredSlotNumber (n))
+        return {};
+
+    const juce::ScopedLock sl (bankLock);
+    return findSlot (n).getProperty (nameId).toString();
+}
+
+void TavoAudioProcessor::renameSlot (int n, const juce::String& name)
+{
+    if (! isStoredSlotNumber (n))
+        return;
+
+    {
+        const juce::ScopedLock sl (bankLock);
+        auto slot = findSlot (n);
+
+        if (! slot.isValid())
+            return;
+
+        slot.setProperty (nameId, name, nullptr);
+    }
+
+    sendChangeMessage();
+}
+
+juce::ValueTree TavoAudioProcessor::getSlot (int n) const
+{
+    const juce::ScopedLock sl (bankLock);
+    return findSlot (n);
+}
+
+void TavoAudioProcessor::loadSlot (int n)
+{
+    if (! isSlotNumber (n))
+        return;
+
+    cleanBaseline = {};
+
+    const auto* bypassValue = apvts.getRawParameterValue ("bypass");
+    const float bypass = bypassValue != nullptr ? bypassValue->load() : 0.0f;
+
+    juce::ValueTree newState;
+
+    if (n == 0)
+    {
+        newState = initState.createCopy();
+    }
+    else
+    {
+        const juce::ScopedLock sl (bankLock);
+        const auto content = findSlot (n).getChild (0);
+        const auto liveType = stateShape.isValid() ? stateShape.getType() : initState.getType();
+
+        if (content.isValid() && content.hasType (liveType))
+            newState = content.createCopy();
+    }
+
+    if (! newState.isValid())
+    {
+        // Not stored, or stored without a parameter state: only selected.
+        setCurrentSlotProperty (n);
+        sendChangeMessage();
+        return;
+    }
+
+    pushUndoSnapshot();
+    replaceParameterState (newState);
+
+    if (auto* bypassParameter = apvts.getParameter ("bypass"))
+        bypassParameter->setValueNotifyingHost (bypass);
+
+    postCleanBaselineCapture();
+    setCurrentSlotProperty (n);
+    sendChangeMessage();
+}
+
+void TavoAudioProcessor::saveCurrentToSlot (int n)
+{
+    if (! isStoredSlotNumber (n))
+        return;
+
+    auto state = apvts.copyState();
+    removeParamsWithIds (state, { "bypass" });
+
+    {
+        const juce::ScopedLock sl (bankLock);
+        auto old = findSlot (n);
+
+        const auto name = old.isValid() ? old.getProperty (nameId).toString()
+                                        : "Slot " + juce::String (n);
+
+        if (old.isValid())
+            presetBank.removeChild (old, nullptr);
+
+        juce::ValueTree slot (slotType);
+        slot.setProperty (indexId, n, nullptr);
+        slot.setProperty (nameId, name, nullptr);
+        slot.appendChild (state, nullptr);
+
+        presetBank.appendChild (slot, nullptr);
+        presetBank.setProperty (currentSlotId, n, nullptr);
+    }
+
+    postCleanBaselineCapture();
+    sendChangeMessage();
+}
+
+bool TavoAudioProcessor::isDirty()
+{
+    if (! cleanBaseline.isValid())
+        return false;
+
+    auto current = apvts.copyState();
+    removeParamsWithIds (current, { "bypass" });
+    return ! current.isEquivalentTo (cleanBaseline);
+}
+
+void TavoAudioProcessor::captureCleanBaseline()
+{
+    auto baseline = apvts.copyState();
+    removeParamsWithIds (baseline, { "bypass" });
+    cleanBaseline = baseline;
+}
+
+void TavoAudioProcessor::postCleanBaselineCapture()
+{
+    postToMessageThread ([] (TavoAudioProcessor& processor) { processor.captureCleanBaseline(); });
+}
+
+void TavoAudioProcessor::postToMessageThread (std::function<void (TavoAudioProcessor&)> work)
+{
+    juce::MessageManager::callAsync ([token = alive.shared, work = std::move (work)]
+    {
+        const juce::ScopedLock sl (token->lock);
+
+        if (token->processor != nullptr)
+            work (*token->processor);
+    });
+}

@@ -1,0 +1,205 @@
+#include "TavoAudioProcessor.h"
+#include "XmlInput.h"
+
+namespace
+{
+const juce::Identifier presetBankType ("PresetBank");
+const juce::Identifier slotType ("Slot");
+const juce::Identifier currentSlotId ("currentSlot");
+const juce::Identifier indexId ("index");
+const juce::Identifier nameId ("name");
+
+juce::XmlElement::TextFormat exchangeFormat (const char* encoding)
+{
+    juce::XmlElement::TextFormat format;
+    format.customEncoding = encoding;
+    format.lineWrapLength = 60;
+    format.newLineChars = "\r\n";
+    return format;
+}
+
+const auto fileFormat = exchangeFormat ("UTF-8");
+const auto clipboardFormat = exchangeFormat ("");
+
+bool writeTree (const juce::ValueTree& tree, const juce::File& file)
+{
+    const auto xml = tree.createXml();
+
+    if (xml == nullptr || file == juce::File())
+        return false;
+
+    juce::MemoryOutputStream text;
+    xml->writeTo (text, fileFormat);
+
+    // A temporary file beside the target replaces it only after a complete
+    // write. XmlElement::writeTo (File) does the same but takes a short write
+    // (a full disk) for success, hence the size check.
+    juce::TemporaryFile temporary (file);
+
+    {
+        juce::FileOutputStream out (temporary.getFile());
+
+        if (! out.openedOk() || ! out.write (text.getData(), text.getDataSize()))
+            return false;
+
+        out.flush();
+
+        if (out.getStatus().failed())
+            return false;
+    }
+
+    return temporary.getFile().getSize() == (juce::int64) text.getDataSize()
+        && temporary.overwriteTargetFileWithTemporary();
+}
+} // namespace
+
+juce::ValueTree buildSlotTree (int n, const juce::ValueTree& initState, SlotGetter getSlot)
+{
+    if (n < 0 || n > 127)
+        return {};
+
+    if (n > 0)
+    {
+        const auto stored = getSlot (n);
+        return stored.isValid() ? stored.createCopy() : juce::ValueTree();
+    }
+
+    juce::ValueTree slot (slotType);
+    slot.setProperty (indexId, 0, nullptr);
+    slot.setProperty (nameId, "Init", nullptr);
+
+    auto content = initState.createCopy();
+    removeParamsWithIds (content, { "bypass" });
+    slot.appendChild (content, nullptr);
+    return slot;
+}
+
+bool importSlotTree (int n, juce::ValueTree tree, juce::ValueTree& bank, SlotGetter getSlot)
+{
+    if (n < 1 || n > 127 || ! tree.isValid() || ! tree.hasType (slotType) || tree.getNumChildren() == 0)
+        return false;
+
+    const auto old = getSlot (n);
+
+    if (old.isValid())
+        bank.removeChild (old, nullptr);
+
+    juce::ValueTree slot (slotType);
+    slot.setProperty (indexId, n, nullptr);
+    slot.setProperty (nameId, tree.hasProperty (nameId) ? tree.getProperty (nameId).toString()
+                                                        : "Slot " + juce::String (n),
+                      nullptr);
+
+    auto content = tree.getChild (0).createCopy();
+    removeParamsWithIds (content, { "bypass" });
+    slot.appendChild (content, nullptr);
+
+    bank.appendChild (slot, nullptr);
+    return true;
+}
+
+bool TavoAudioProcessor::exportBankToFile (const juce::File& file)
+{
+    juce::ValueTree bank (presetBankType);
+
+    {
+        const juce::ScopedLock sl (bankLock);
+
+        for (int n = 1; n <= 127; ++n)
+            if (const auto slot = findSlot (n); slot.isValid())
+                bank.appendChild (slot.createCopy(), nullptr);
+    }
+
+    return writeTree (bank, file);
+}
+
+bool TavoAudioProcessor::importBankFromFile (const juce::File& file)
+{
+    if (! file.existsAsFile())
+        return false;
+
+    const auto xml = parseUntrustedXmlFile (file);
+
+    if (xml == nullptr)
+        return false;
+
+    const auto tree = juce::ValueTree::fromXml (*xml);
+
+    if (tree.getType() != presetBankType)
+        return false;
+
+    {
+        const juce::ScopedLock sl (bankLock);
+
+        while (presetBank.getNumChildren() > 0)
+            presetBank.removeChild (0, nullptr);
+
+        for (const auto& child : tree)
+            if (child.hasType (slotType))
+                presetBank.appendChild (child.createCopy(), nullptr);
+
+        presetBank.setProperty (currentSlotId, 0, nullptr);
+    }
+
+    sendChangeMessage();
+    return true;
+}
+
+bool TavoAudioProcessor::exportSlotToFile (int n, const juce::File& file)
+{
+    juce::ValueTree slot;
+
+    {
+        const juce::ScopedLock sl (bankLock);
+        slot = buildSlotTree (n, initState, slotGetter());
+    }
+
+    return slot.isValid() && writeTree (slot, file);
+}
+
+bool TavoAudioProcessor::importSlotFromFile (int n, const juce::File& file)
+{
+    if (! file.existsAsFile())
+        return false;
+
+    return importSlotXml (n, parseUntrustedXmlFile (file).get());
+}
+
+juce::String TavoAudioProcessor::copySlotAsText (int n)
+{
+    juce::ValueTree slot;
+
+    {
+        const juce::ScopedLock sl (bankLock);
+        slot = buildSlotTree (n, initState, slotGetter());
+    }
+
+    if (auto xml = slot.isValid() ? slot.createXml() : nullptr)
+        return xml->toString (clipboardFormat);
+
+    return {};
+}
+
+bool TavoAudioProcessor::pasteSlotFromText (int n, const juce::String& text)
+{
+    return importSlotXml (n, parseUntrustedXml (text).get());
+}
+
+bool TavoAudioProcessor::importSlotXml (int n, const juce::XmlElement* xml)
+{
+    if (xml == nullptr)
+        return false;
+
+    const auto tree = juce::ValueTree::fromXml (*xml);
+    bool stored = false;
+
+    {
+        const juce::ScopedLock sl (bankLock);
+        stored = importSlotTree (n, tree, presetBank, slotGetter());
+    }
+
+    if (stored)
+        sendChangeMessage();
+
+    return stored;
+}

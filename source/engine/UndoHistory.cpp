@@ -1,0 +1,137 @@
+#include "TavoAudioProcessor.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr size_t maxUndoRecords = 50;
+const juce::Identifier paramType ("PARAM");
+const juce::Identifier idId ("id");
+const juce::Identifier valueId ("value");
+} // namespace
+
+void TavoAudioProcessor::replaceParameterState (const juce::ValueTree& newState)
+{
+    // JUCE reads "nan" as a NaN value and would hand it to the parameter (and
+    // the host and the filters); such a value counts as missing, which gives
+    // the parameter its default, as apvts does for a PARAM without a value.
+    for (auto child : newState)
+        if (const auto* value = child.getPropertyPointer (valueId);
+            child.hasType (paramType) && value != nullptr && std::isnan ((float) *value))
+            child.removeProperty (valueId, nullptr);
+
+    apvts.replaceState (newState);
+
+    // Taken after the replacement so that it includes the children apvts adds
+    // for parameters the new tree did not mention.
+    auto shape = apvts.copyState();
+    const juce::ScopedLock sl (bankLock);
+    stateShape = shape;
+}
+
+juce::ValueTree TavoAudioProcessor::snapshotParameterState() const
+{
+    juce::ValueTree snapshot;
+
+    {
+        const juce::ScopedLock sl (bankLock);
+        snapshot = (stateShape.isValid() ? stateShape : initState).createCopy();
+    }
+
+    // What copyState's flush would write: the live value wherever it differs.
+
+    for (auto child : snapshot)
+    {
+        if (! child.hasType (paramType))
+            continue;
+
+        const auto id = child.getProperty (idId).toString();
+        const auto* parameter = apvts.getParameter (id);
+
+        if (parameter == nullptr)
+            continue;
+
+        // A PARAM without a value stands for the default; the flush only fills
+        // it in once the parameter has moved.
+        const float live = apvts.getRawParameterValue (id)->load();
+        const auto* stored = child.getPropertyPointer (valueId);
+        const float reference = stored != nullptr ? (float) *stored
+                                                  : parameter->convertFrom0to1 (parameter->getDefaultValue());
+
+        if (reference != live)
+            child.setProperty (valueId, live, nullptr);
+    }
+
+    return snapshot;
+}
+
+void TavoAudioProcessor::recordUndo (juce::ValueTree state)
+{
+    if (suppressUndo)
+        return;
+
+    undoStack.push_back ({ std::move (state), getCurrentSlot() });
+
+    while (undoStack.size() > maxUndoRecords)
+        undoStack.pop_front();
+
+    redoStack.clear();
+    sendChangeMessage();
+}
+
+void TavoAudioProcessor::pushUndoSnapshot()
+{
+    if (suppressUndo)
+        return;
+
+    recordUndo (apvts.copyState());
+}
+
+void TavoAudioProcessor::recordGestureStart()
+{
+    // Runs under the parameter's listener lock: no apvts lock here (see the
+    // lock order in the header).
+    auto state = snapshotParameterState();
+
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        recordUndo (std::move (state));
+    else
+        postToMessageThread ([state] (TavoAudioProcessor& processor) { processor.recordUndo (state); });
+}
+
+void TavoAudioProcessor::stepHistory (std::deque<UndoEntry>& from, std::deque<UndoEntry>& to)
+{
+    if (from.empty())
+        return;
+
+    to.push_back ({ apvts.copyState(), getCurrentSlot() });
+    auto entry = std::move (from.back());
+    from.pop_back();
+
+    replaceParameterState (entry.state);
+    setCurrentSlotProperty (entry.slot);
+    sendChangeMessage();
+}
+
+void TavoAudioProcessor::undo() { stepHistory (undoStack, redoStack); }
+void TavoAudioProcessor::redo() { stepHistory (redoStack, undoStack); }
+
+void TavoAudioProcessor::refreshAllParameters()
+{
+    suppressUndo = true;
+
+    for (auto* parameter : getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+            ranged->setValueNotifyingHost (ranged->getValue());
+
+    suppressUndo = false;
+    sendChangeMessage();
+}
+
+void TavoAudioProcessor::GestureListener::parameterValueChanged (int, float) {}
+
+void TavoAudioProcessor::GestureListener::parameterGestureChanged (int, bool gestureIsStarting)
+{
+    if (gestureIsStarting)
+        owner.recordGestureStart();
+}

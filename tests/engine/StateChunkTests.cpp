@@ -1,0 +1,325 @@
+#include "PresetTestSupport.h"
+
+#include <cmath>
+#include <cstring>
+
+using namespace tavo::test;
+
+namespace
+{
+// What a fresh instance gives the host, byte for byte after the 8-byte header.
+const std::string freshChunkText =
+    R"(<?xml version="1.0" encoding="UTF-8"?> <TavoState schemaVersion="1">)"
+    R"(<PARAM id="bypass" value="0.0"/><PARAM id="mix" value="1.0"/><PARAM id="msMode" value="0.0"/>)"
+    R"(<PARAM id="outBassTiltFA" value="249.9999542236328"/><PARAM id="outBassTiltFB" value="249.9999542236328"/>)"
+    R"(<PARAM id="outBassTiltGA" value="0.0"/><PARAM id="outBassTiltGB" value="0.0"/>)"
+    R"(<PARAM id="outDeltaA" value="0.0"/><PARAM id="outDeltaB" value="0.0"/>)"
+    R"(<PARAM id="outEqModeXA" value="0.0"/><PARAM id="outEqModeXB" value="0.0"/>)"
+    R"(<PARAM id="outHpA" value="20.0"/><PARAM id="outHpB" value="20.0"/>)"
+    R"(<PARAM id="outHpQA" value="0.7070000171661377"/><PARAM id="outHpQB" value="0.7070000171661377"/>)"
+    R"(<PARAM id="outLpA" value="20000.0"/><PARAM id="outLpB" value="20000.0"/>)"
+    R"(<PARAM id="outLpQA" value="0.7070000171661377"/><PARAM id="outLpQB" value="0.7070000171661377"/>)"
+    R"(<PARAM id="outMidFA" value="632.4559936523438"/><PARAM id="outMidFB" value="632.4559936523438"/>)"
+    R"(<PARAM id="outMidGA" value="0.0"/><PARAM id="outMidGB" value="0.0"/>)"
+    R"(<PARAM id="outMidQA" value="0.699999988079071"/><PARAM id="outMidQB" value="0.699999988079071"/>)"
+    R"(<PARAM id="outTrebTiltFA" value="4000.0"/><PARAM id="outTrebTiltFB" value="4000.0"/>)"
+    R"(<PARAM id="outTrebTiltGA" value="0.0"/><PARAM id="outTrebTiltGB" value="0.0"/>)"
+    R"(<PresetBank currentSlot="0"/></TavoState>)";
+
+juce::uint32 readUint32 (const juce::MemoryBlock& block, size_t offset)
+{
+    return juce::ByteOrder::littleEndianInt (static_cast<const char*> (block.getData()) + offset);
+}
+
+std::string slotXml (int index, const std::string& name, const std::string& params)
+{
+    return "<Slot index=\"" + std::to_string (index) + "\" name=\"" + name + "\"><TavoState>" + params + "</TavoState></Slot>";
+}
+
+std::string stateXml (const std::string& params, const std::string& children = {}, const std::string& rootTag = "TavoState")
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <" + rootTag + ">" + params + children + "</" + rootTag + ">";
+}
+} // namespace
+
+class StateChunk : public ProcessorFixture
+{
+protected:
+    // Gives the processor a bank, a current slot and non-default parameters.
+    void makeRichState()
+    {
+        set ("outMidGA", 4.5f);
+        saveCurrentTo (3);
+        set ("mix", 0.25f);
+        saveCurrentTo (1);
+        processor->renameSlot (1, "Lead & \"Pad\" <1>");
+        set ("outHpB", 120.0f);
+        set ("bypass", 1.0f);
+        processor->setCurrentSlot (7);
+        settle();
+    }
+
+    void saveCurrentTo (int n) { processor->saveCurrentToSlot (n); }
+};
+
+TEST_F (StateChunk, FreshInstanceWritesTheExactEnvelopeAndText)
+{
+    const auto block = chunk();
+
+    EXPECT_EQ (readUint32 (block, 0), 0x21324356u);
+    EXPECT_EQ (std::string (static_cast<const char*> (block.getData()), 4), "VC2!");
+    EXPECT_EQ (readUint32 (block, 4), block.getSize() - 9);
+    EXPECT_EQ (block[block.getSize() - 1], 0);
+    EXPECT_EQ (chunkText (block), freshChunkText);
+}
+
+TEST_F (StateChunk, WritingChangesNeitherParametersNorBank)
+{
+    makeRichState();
+    const auto before = chunk();
+    const auto liveState = processor->apvts.copyState();
+
+    EXPECT_TRUE (before == chunk());
+    EXPECT_TRUE (liveState.isEquivalentTo (processor->apvts.copyState()));
+    EXPECT_EQ (settle(), 0);
+}
+
+TEST_F (StateChunk, SecondInstanceReadsParametersBankAndCurrentSlot)
+{
+    makeRichState();
+    const auto saved = chunk();
+
+    TavoAudioProcessor second;
+    second.setStateInformation (saved.getData(), (int) saved.getSize());
+
+    for (auto* parameter : processor->getParameters())
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+        EXPECT_EQ (second.apvts.getRawParameterValue (ranged->paramID)->load(),
+                   get (ranged->paramID.toRawUTF8()))
+            << ranged->paramID;
+    }
+
+    EXPECT_EQ (second.getCurrentSlot(), 7);
+    EXPECT_EQ (second.getSlotName (1), "Lead & \"Pad\" <1>");
+    EXPECT_EQ (second.getSlotName (3), "Slot 3");
+    EXPECT_FALSE (second.isSlotUsed (2));
+    EXPECT_TRUE (second.getSlot (3).isEquivalentTo (processor->getSlot (3)));
+
+    // Hosts and validators compare a save after a restore with what they gave.
+    EXPECT_TRUE (chunkOf (second) == saved);
+}
+
+TEST_F (StateChunk, RestoreReplacesTheBankKeepsUndoAndCapturesTheBaselineLater)
+{
+    makeRichState();
+    const auto saved = chunk();
+
+    processor->loadSlot (0);
+    processor->saveCurrentToSlot (9);
+    settle();
+    set ("outLpA", 5000.0f);
+    ASSERT_TRUE (processor->isDirty());
+    const auto undoRecords = processor->undoStack.size();
+    ASSERT_GT (undoRecords, 0u);
+
+    restore (saved);
+
+    EXPECT_FALSE (processor->isSlotUsed (9));
+    EXPECT_TRUE (processor->isSlotUsed (3));
+    EXPECT_EQ (processor->getCurrentSlot(), 7);
+    EXPECT_FLOAT_EQ (get ("bypass"), 1.0f);
+    EXPECT_EQ (processor->undoStack.size(), undoRecords);
+
+    // Until the posted capture runs the old baseline still decides.
+    EXPECT_TRUE (processor->isDirty());
+    EXPECT_EQ (settle(), 1);
+    EXPECT_FALSE (processor->isDirty());
+
+    // An undo after a restore brings back the state from before it.
+    processor->undo();
+    EXPECT_FLOAT_EQ (get ("bypass"), 1.0f);
+    EXPECT_FLOAT_EQ (get ("outMidGA"), 4.5f);
+}
+
+TEST_F (StateChunk, ChunkWithoutBankRestoresParametersOnly)
+{
+    makeRichState();
+    const auto bankBefore = bankXml();
+
+    restore (makeChunk (stateXml (R"(<PARAM id="mix" value="0.5"/><PARAM id="bypass" value="0"/>)")));
+
+    EXPECT_FLOAT_EQ (get ("mix"), 0.5f);
+    EXPECT_FLOAT_EQ (get ("bypass"), 0.0f);
+    EXPECT_FLOAT_EQ (get ("outHpB"), 20.0f) << "parameters the chunk leaves out go to their defaults";
+    EXPECT_EQ (bankXml(), bankBefore);
+    EXPECT_EQ (processor->getCurrentSlot(), 7);
+    EXPECT_EQ (settle(), 1);
+    EXPECT_FALSE (processor->isDirty());
+    set ("mix", 0.7f);
+    EXPECT_TRUE (processor->isDirty());
+}
+
+TEST_F (StateChunk, CurrentSlotIsTakenAsItComes)
+{
+    const struct { const char* bank; int expected; } cases[] = {
+        { "<PresetBank/>", 0 },
+        { R"(<PresetBank currentSlot="42"/>)", 42 },
+        { R"(<PresetBank currentSlot="500"/>)", 500 },
+        { R"(<PresetBank currentSlot="-4"/>)", -4 },
+    };
+
+    for (const auto& c : cases)
+    {
+        processor->setCurrentSlot (3);
+        restore (makeChunk (stateXml ({}, c.bank)));
+        EXPECT_EQ (processor->getCurrentSlot(), c.expected) << c.bank;
+    }
+}
+
+TEST_F (StateChunk, SecondBankChildStaysInTheStateUntilTheNextSave)
+{
+    restore (makeChunk (stateXml ({}, "<PresetBank currentSlot=\"1\">" + slotXml (1, "first", {}) + "</PresetBank>"
+                                      "<PresetBank currentSlot=\"2\">" + slotXml (2, "second", {}) + "</PresetBank>")));
+
+    EXPECT_EQ (processor->getSlotName (1), "first");
+    EXPECT_FALSE (processor->isSlotUsed (2));
+    EXPECT_EQ (processor->apvts.copyState().getChildWithName ("PresetBank").getChild (0)["name"].toString(), "second");
+
+    const auto text = chunkText (chunk());
+    EXPECT_EQ (text.find ("second"), std::string::npos);
+    const auto firstBank = text.find ("<PresetBank");
+    EXPECT_NE (firstBank, std::string::npos);
+    EXPECT_EQ (text.find ("<PresetBank", firstBank + 1), std::string::npos);
+    EXPECT_NE (text.find (R"(<PresetBank currentSlot="1"><Slot index="1" name="first">)"), std::string::npos);
+}
+
+TEST_F (StateChunk, RootTagIgnoresLetterCaseAndExtrasSurvive)
+{
+    restore (makeChunk (stateXml (R"(<PARAM id="mix" value="0.25"/><Extra keep="yes"/>)", "<PresetBank/>", "tavostate")));
+
+    EXPECT_FLOAT_EQ (get ("mix"), 0.25f);
+    const auto text = chunkText (chunk());
+    EXPECT_EQ (text.rfind (R"(<?xml version="1.0" encoding="UTF-8"?> <tavostate schemaVersion="1">)", 0), 0u);
+    EXPECT_NE (text.find (R"(<Extra keep="yes"/>)"), std::string::npos);
+
+    // Saved and restored again, the bytes stay the same.
+    const auto saved = chunk();
+    restore (saved);
+    EXPECT_TRUE (chunk() == saved);
+}
+
+TEST_F (StateChunk, LengthBeyondTheDataIsCutToTheData)
+{
+    auto block = makeChunk (stateXml (R"(<PARAM id="mix" value="0.125"/>)"));
+    static_cast<char*> (block.getData())[4] = 0x7f; // length 127 + n·256, far beyond
+    static_cast<char*> (block.getData())[5] = 0x7f;
+
+    restore (block);
+    EXPECT_FLOAT_EQ (get ("mix"), 0.125f);
+}
+
+TEST_F (StateChunk, NonFiniteAndOutOfRangeValuesLeaveParametersUsable)
+{
+    restore (makeChunk (stateXml (R"(<PARAM id="outHpA" value="nan"/><PARAM id="mix" value="-nan"/>)"
+                                  R"(<PARAM id="outLpA" value="inf"/><PARAM id="outMidGA" value="-1e30"/>)"
+                                  R"(<PARAM id="outDeltaA" value="NaN"/><PARAM id="outMidQA" value="abc"/>)")));
+
+    EXPECT_FLOAT_EQ (get ("outHpA"), 20.0f);
+    EXPECT_FLOAT_EQ (get ("mix"), 1.0f);
+    EXPECT_FLOAT_EQ (get ("outDeltaA"), 0.0f);
+    EXPECT_FLOAT_EQ (get ("outLpA"), 20000.0f);
+
+    for (auto* parameter : processor->getParameters())
+    {
+        EXPECT_TRUE (std::isfinite (parameter->getValue())) << parameter->getName (32);
+        EXPECT_GE (parameter->getValue(), 0.0f);
+        EXPECT_LE (parameter->getValue(), 1.0f);
+    }
+}
+
+// Every bad chunk is ignored: same bytes out, no message, baseline untouched.
+TEST_F (StateChunk, BadChunksChangeNothing)
+{
+    set ("outMidGA", 3.0f);
+    processor->saveCurrentToSlot (4);
+    settle();
+    set ("mix", 0.5f);
+    ASSERT_TRUE (processor->isDirty());
+    const auto before = chunk();
+
+    const auto valid = makeChunk (stateXml (R"(<PARAM id="mix" value="0.1"/>)", "<PresetBank/>"));
+    auto withLength = [&] (juce::uint32 length)
+    {
+        auto block = valid;
+        const auto littleEndian = juce::ByteOrder::swapIfBigEndian (length);
+        std::memcpy (static_cast<char*> (block.getData()) + 4, &littleEndian, 4);
+        return block;
+    };
+    auto bytes = [] (const std::string& s) { return juce::MemoryBlock (s.data(), s.size()); };
+
+    std::string deep;
+    for (int i = 0; i < 200000; ++i) deep += "<a>";
+
+    const struct { const char* what; juce::MemoryBlock block; } cases[] = {
+        { "empty", {} },
+        { "magic only", bytes ("VC2!") },
+        { "eight bytes", juce::MemoryBlock (valid.getData(), 8) },
+        { "wrong magic", [&] { auto b = valid; static_cast<char*> (b.getData())[0] = 'W'; return b; }() },
+        { "length zero", withLength (0) },
+        { "length top bit", withLength (0x80000000u | (juce::uint32) (valid.getSize() - 9)) },
+        { "raw xml without envelope", bytes (stateXml (R"(<PARAM id="mix" value="0.1"/>)")) },
+        { "not xml", makeChunk ("this is not xml") },
+        { "unterminated", makeChunk (R"(<TavoState><PARAM id="mix" value="0.1"/>)") },
+        { "root PresetBank", makeChunk (R"(<PresetBank currentSlot="3"/>)") },
+        { "root of another name", makeChunk (R"(<TavoStateX><PARAM id="mix" value="0.1"/></TavoStateX>)") },
+        { "invalid utf-8", makeChunk ("<TavoState><PARAM id=\"mix\" value=\"0.1\xff\"/></TavoState>") },
+        { "truncated utf-8 at the end", makeChunk ("<TavoState><PARAM id=\"mix\" value=\"0.1\"/></TavoState>\xf0") },
+        { "overlong utf-8", makeChunk ("<TavoState><PARAM id=\"mix\" value=\"\xc0\xaf\"/></TavoState>") },
+        { "deeply nested", makeChunk ("<TavoState>" + deep) },
+        { "nested past the limit", makeChunk ([] { std::string s = "<TavoState>"; for (int i = 0; i < 200; ++i) s += "<a>"; for (int i = 0; i < 200; ++i) s += "</a>"; return s + "</TavoState>"; }()) },
+        { "doctype with entities", makeChunk (R"(<!DOCTYPE TavoState [<!ENTITY a "&a;&a;">]><TavoState><PARAM id="mix" value="&a;"/></TavoState>)") },
+        { "unknown entity", makeChunk (R"(<TavoState><PARAM id="mix" value="&zero;"/></TavoState>)") },
+        { "entity with markup", makeChunk (R"(<TavoState>&<PARAM id="mix" value="0.1"/>;</TavoState>)") },
+        { "character reference to nothing", makeChunk (R"(<TavoState><PARAM id="mix" value="&#0;"/></TavoState>)") },
+        { "too large", makeChunk ("<TavoState>" + std::string (17u << 20, ' ') + "</TavoState>") },
+    };
+
+    for (const auto& c : cases)
+    {
+        processor->setStateInformation (c.block.getData(), (int) c.block.getSize());
+        EXPECT_TRUE (chunk() == before) << c.what;
+        EXPECT_EQ (settle(), 0) << c.what;
+        EXPECT_TRUE (processor->isDirty()) << c.what;
+    }
+}
+
+TEST_F (StateChunk, ReasonableNestingAndXmlExtrasAreRead)
+{
+    std::string nested;
+    for (int i = 0; i < 100; ++i) nested += "<n>";
+    for (int i = 0; i < 100; ++i) nested += "</n>";
+
+    restore (makeChunk ("\xef\xbb\xbf" "<!-- saved by hand --><?pi x?>\n<TavoState note='it&apos;s &#x263A; &#9731;'>"
+                        R"(<PARAM id="mix" value="0.375"/><![CDATA[ignored <text>]]>)" + nested + "</TavoState>"));
+
+    EXPECT_FLOAT_EQ (get ("mix"), 1.0f) << "a byte-order mark is not XML text";
+
+    restore (makeChunk ("<!-- saved by hand --><?pi x?>\n<TavoState note='it&apos;s &#x263A; &#9731;'>"
+                        R"(<PARAM id="mix" value="0.375"/><![CDATA[ignored <text>]]>)" + nested + "</TavoState>"));
+
+    EXPECT_FLOAT_EQ (get ("mix"), 0.375f);
+    EXPECT_EQ (processor->apvts.copyState()["note"].toString(), juce::String (juce::CharPointer_UTF8 ("it's \xe2\x98\xba \xe2\x98\x83")));
+}
+
+TEST_F (StateChunk, ProcessorDeletedBeforeThePostedCaptureRuns)
+{
+    restore (chunk());
+    processor->saveCurrentToSlot (2);
+    processor->loadSlot (2);
+    processor->removeChangeListener (&changes);
+    processor.reset();
+
+    settle(); // the posted captures find the processor gone
+    SUCCEED();
+}
