@@ -7,8 +7,21 @@ DragAwareTooltipWindow::DragAwareTooltipWindow (juce::Component* parent)
 {
 }
 
+void DragAwareTooltipWindow::setMillisecondsBeforeTipAppears (int newTimeMs) noexcept
+{
+    delayMs = newTimeMs;
+    juce::TooltipWindow::setMillisecondsBeforeTipAppears (newTimeMs);
+}
+
 juce::String DragAwareTooltipWindow::getTipFor (juce::Component& component)
 {
+    // The base adds the delay to a 32-bit millisecond counter that starts at
+    // boot; after about 24.8 days of uptime the longest delay wraps round and
+    // tips that are switched off would appear at once. Offering no tip keeps
+    // them off.
+    if (delayMs == neverShowTipsMs)
+        return {};
+
     if (juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown())
     {
         if (auto* provider = dynamic_cast<DragTooltipProvider*> (&component))

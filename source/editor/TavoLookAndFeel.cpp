@@ -25,29 +25,15 @@ TavoLookAndFeel::TavoLookAndFeel()
     setColour (juce::TooltipWindow::outlineColourId, juce::Colour (0xff385460));
     setColour (juce::TooltipWindow::textColourId, juce::Colour (0xffc8d8d0));
 
-    uiTypeface = createEmbeddedFace (BinaryData::AveriaGruesaLibreRegular_ttf, BinaryData::AveriaGruesaLibreRegular_ttfSize);
+    uiTypeface = juce::Typeface::createSystemTypefaceFor (BinaryData::AveriaGruesaLibreRegular_ttf, BinaryData::AveriaGruesaLibreRegular_ttfSize);
     setDefaultSansSerifTypeface (uiTypeface);
 
-    condensedTypeface = createEmbeddedFace (BinaryData::BarlowCondensedRegular_ttf, BinaryData::BarlowCondensedRegular_ttfSize);
-    brandingTypeface = createEmbeddedFace (BinaryData::AmarnaRegular_ttf, BinaryData::AmarnaRegular_ttfSize);
-    unifontTypeface = createEmbeddedFace (BinaryData::unifont_otf, BinaryData::unifont_otfSize);
+    condensedTypeface = juce::Typeface::createSystemTypefaceFor (BinaryData::BarlowCondensedRegular_ttf, BinaryData::BarlowCondensedRegular_ttfSize);
+    brandingTypeface = juce::Typeface::createSystemTypefaceFor (BinaryData::AmarnaRegular_ttf, BinaryData::AmarnaRegular_ttfSize);
+    unifontTypeface = juce::Typeface::createSystemTypefaceFor (BinaryData::unifont_otf, BinaryData::unifont_otfSize);
 }
 
 TavoLookAndFeel::~TavoLookAndFeel() = default;
-
-juce::Typeface::Ptr TavoLookAndFeel::createEmbeddedFace (const void* data, size_t size)
-{
-    if (data == nullptr || size == 0)
-        return {};
-
-    auto face = juce::Typeface::createSystemTypefaceFor (data, size);
-
-    // FreeType answers data it cannot read with a face that has no name.
-    if (face == nullptr || face->getName().isEmpty())
-        return {};
-
-    return face;
-}
 
 juce::Typeface::Ptr TavoLookAndFeel::getTypefaceForFont (const juce::Font& font)
 {
@@ -71,6 +57,20 @@ juce::Font TavoLookAndFeel::getTextButtonFont (juce::TextButton& button, int but
 void TavoLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& button,
                                       bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown)
 {
+    // JUCE's own text drawing indents the text by up to 9 pixels a side and
+    // fits it into the rest: a 28-pixel symbol button would keep 10 pixels
+    // for a 27-pixel Unifont glyph, and "☰" shrinks to an ellipsis. Symbols
+    // get the whole button instead.
+    if (unifontTypeface != nullptr && button.getComponentID() == "unifont")
+    {
+        g.setFont (getTextButtonFont (button, button.getHeight()));
+        g.setColour (button.findColour (button.getToggleState() ? juce::TextButton::textColourOnId
+                                                                : juce::TextButton::textColourOffId)
+                         .withMultipliedAlpha (button.isEnabled() ? 1.0f : 0.5f));
+        g.drawText (button.getButtonText(), button.getLocalBounds().toFloat(), juce::Justification::centred, false);
+        return;
+    }
+
     juce::LookAndFeel_V2::drawButtonText (g, button, shouldDrawButtonAsHighlighted, shouldDrawButtonAsDown);
 }
 
@@ -117,10 +117,12 @@ void TavoLookAndFeel::drawTooltip (juce::Graphics& g, const juce::String& text, 
     g.drawRoundedRectangle (0.5f, 0.5f, juce::jmax (0.0f, (float) width - 1.0f), juce::jmax (0.0f, (float) height - 1.0f),
                             cornerRadius, 1.0f);
 
-    g.setColour (findColour (juce::TooltipWindow::textColourId));
-    g.setFont (getTooltipFont());
-    g.drawFittedText (text, juce::Rectangle<int> (7, 3, juce::jmax (0, width - 14), juce::jmax (0, height - 6)),
-                      juce::Justification::centred, 1, 0.0f);
+    // The box holds the balanced lines that getTooltipBounds measured; the
+    // text is drawn in those same lines, in the tooltip font and colour.
+    // (Fitted onto one line instead, a long tip is squeezed and then cut off
+    // with an ellipsis inside a box two or three lines high.)
+    layoutTooltip (text).draw (g, juce::Rectangle<float> (7.0f, 3.0f, juce::jmax (0.0f, (float) width - 14.0f),
+                                                          juce::jmax (0.0f, (float) height - 6.0f)));
 }
 
 void TavoLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height,

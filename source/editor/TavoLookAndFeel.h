@@ -29,9 +29,6 @@ public:
                            float sliderPos, float rotaryStartAngle, float rotaryEndAngle,
                            juce::Slider&) override;
 
-    // A typeface made from font data, or empty when the platform refuses the data.
-    static juce::Typeface::Ptr createEmbeddedFace (const void* data, size_t size);
-
     // Each stays empty when its data was refused; everything that uses one
     // then falls back to the default font.
     juce::Typeface::Ptr uiTypeface;         // Averia Gruesa Libre

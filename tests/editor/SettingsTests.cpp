@@ -1,0 +1,198 @@
+#include "editor/Settings.h"
+
+#include <gtest/gtest.h>
+#include <juce_events/juce_events.h>
+
+#include <cstdlib>
+#include <map>
+
+// The settings file lives below HOME and getSettings binds it on its first
+// call, so this program points HOME at a temporary folder before any test
+// runs. File-level checks use a second process (the probe) with a HOME of
+// their own.
+
+namespace
+{
+class TemporaryHome : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        home = juce::File::createTempFile ("tavo-home");
+        home.createDirectory();
+        ::setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+    }
+
+    void TearDown() override { home.deleteRecursively(); }
+
+    static inline juce::File home;
+};
+
+const auto* const temporaryHome = ::testing::AddGlobalTestEnvironment (new TemporaryHome);
+
+using Readings = std::map<juce::String, juce::String>;
+
+// Runs the probe with the given HOME and returns what it read.
+Readings readWithProbe (const juce::File& home)
+{
+    juce::ChildProcess probe;
+    const juce::StringArray command { "/usr/bin/env", "HOME=" + home.getFullPathName(), TAVO_SETTINGS_PROBE, "get" };
+    EXPECT_TRUE (probe.start (command));
+    const auto output = probe.readAllProcessOutput();
+    EXPECT_TRUE (probe.waitForProcessToFinish (10000));
+    EXPECT_EQ (probe.getExitCode(), 0u) << output;
+
+    Readings readings;
+    for (auto& line : juce::StringArray::fromLines (output))
+        if (line.contains ("="))
+            readings[line.upToFirstOccurrenceOf ("=", false, false)] = line.fromFirstOccurrenceOf ("=", false, false);
+    return readings;
+}
+
+const Readings defaults {
+    { "uiScale", "1" },
+    { "optShowInSpec", "1" },
+    { "optShowOutSpec", "1" },
+    { "optShowBranding", "1" },
+    { "optPerfMode", "0" },
+    { "lastFileChooserDir", "" },
+};
+
+void expectReadings (const Readings& actual, const Readings& expected)
+{
+    for (auto& [key, value] : expected)
+    {
+        ASSERT_TRUE (actual.count (key)) << key;
+        EXPECT_EQ (actual.at (key), value) << key;
+    }
+}
+
+class FreshHome : public ::testing::Test
+{
+protected:
+    FreshHome()
+    {
+        home = juce::File::createTempFile ("tavo-probe-home");
+        home.createDirectory();
+    }
+
+    ~FreshHome() override { home.deleteRecursively(); }
+
+    juce::File settingsFile() const { return home.getChildFile (".Tavo/Tavo.settings"); }
+
+    void writeSettingsFile (const std::map<juce::String, juce::String>& values) const
+    {
+        juce::XmlElement root ("PROPERTIES");
+        for (auto& [key, value] : values)
+        {
+            auto* e = root.createNewChildElement ("VALUE");
+            e->setAttribute ("name", key);
+            e->setAttribute ("val", value);
+        }
+        ASSERT_TRUE (settingsFile().getParentDirectory().createDirectory());
+        ASSERT_TRUE (root.writeTo (settingsFile()));
+    }
+
+    juce::File home;
+    juce::ScopedJuceInitialiser_GUI juce;
+};
+} // namespace
+
+TEST_F (FreshHome, WithoutAFileEveryKeyReadsItsDefault)
+{
+    const auto readings = readWithProbe (home);
+
+    expectReadings (readings, defaults);
+    EXPECT_EQ (readings.at ("file"), settingsFile().getFullPathName());
+    EXPECT_FALSE (settingsFile().exists()) << "reading must not create the file";
+}
+
+TEST_F (FreshHome, KeysAreCaseSensitive)
+{
+    writeSettingsFile ({ { "UISCALE", "1.7" },
+                         { "optshowinspec", "0" },
+                         { "OptShowOutSpec", "0" },
+                         { "OPTSHOWBRANDING", "0" },
+                         { "optperfmode", "1" },
+                         { "LastFileChooserDir", "/tmp" } });
+
+    expectReadings (readWithProbe (home), defaults);
+}
+
+TEST_F (FreshHome, ValuesStoredUnderTheExactKeysAreRead)
+{
+    writeSettingsFile ({ { "uiScale", "1.5" },
+                         { "optShowInSpec", "0" },
+                         { "optShowOutSpec", "0" },
+                         { "optShowBranding", "0" },
+                         { "optPerfMode", "1" },
+                         { "lastFileChooserDir", "/music/presets" } });
+
+    expectReadings (readWithProbe (home), { { "uiScale", "1.5" },
+                                            { "optShowInSpec", "0" },
+                                            { "optShowOutSpec", "0" },
+                                            { "optShowBranding", "0" },
+                                            { "optPerfMode", "1" },
+                                            { "lastFileChooserDir", "/music/presets" } });
+}
+
+TEST_F (FreshHome, AnUnreadableFileGivesTheDefaults)
+{
+    ASSERT_TRUE (settingsFile().getParentDirectory().createDirectory());
+    ASSERT_TRUE (settingsFile().replaceWithText ("<PROPERTIES><VALUE name=\"uiScale\" val="));
+
+    expectReadings (readWithProbe (home), defaults);
+}
+
+TEST (Settings, IsOneFileNamedAfterTheProductInTheHomeFolder)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    auto* settings = getSettings();
+
+    ASSERT_NE (settings, nullptr);
+    EXPECT_EQ (settings, getSettings());
+    EXPECT_EQ (settings->getFile(), TemporaryHome::home.getChildFile (".Tavo/Tavo.settings"));
+}
+
+TEST (Settings, SavedValuesReachTheFileAtOnceAndAnotherProcessReadsThem)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    auto* settings = getSettings();
+
+    settings->setValue ("uiScale", 1.2999999523162842);
+    settings->setValue ("optShowInSpec", true);
+    settings->setValue ("optShowOutSpec", false);
+    settings->setValue ("optShowBranding", false);
+    settings->setValue ("optPerfMode", true);
+    settings->setValue ("lastFileChooserDir", "/home/someone/Presets");
+    settings->saveIfNeeded();
+
+    const auto xml = juce::XmlDocument::parse (settings->getFile());
+    ASSERT_NE (xml, nullptr);
+    EXPECT_TRUE (xml->hasTagName ("PROPERTIES"));
+    std::map<juce::String, juce::String> stored;
+    for (auto* e : xml->getChildWithTagNameIterator ("VALUE"))
+        stored[e->getStringAttribute ("name")] = e->getStringAttribute ("val");
+    EXPECT_EQ (stored["optShowOutSpec"], "0");
+    EXPECT_EQ (stored["lastFileChooserDir"], "/home/someone/Presets");
+
+    expectReadings (readWithProbe (TemporaryHome::home), { { "uiScale", "1.3" },
+                                                           { "optShowInSpec", "1" },
+                                                           { "optShowOutSpec", "0" },
+                                                           { "optShowBranding", "0" },
+                                                           { "optPerfMode", "1" },
+                                                           { "lastFileChooserDir", "/home/someone/Presets" } });
+}
+
+TEST (Settings, AKeyInAnotherCaseIsAnotherKey)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    auto* settings = getSettings();
+    const auto before = settings->getValue ("optPerfMode", "unset");
+
+    settings->setValue ("OPTPERFMODE", before == "1" ? "0" : "1");
+
+    EXPECT_EQ (settings->getValue ("optPerfMode", "unset"), before);
+    settings->removeValue ("OPTPERFMODE");
+    settings->saveIfNeeded();
+}

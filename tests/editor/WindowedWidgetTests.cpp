@@ -1,0 +1,138 @@
+// Mouse input through a real window and JUCE's own event dispatch (needs an X
+// display): the click counting, the double-click order and the tooltip timer
+// are JUCE's, and these tests show the widgets behave right inside them.
+#include "EditorTestSupport.h"
+#include "MessagePump.h"
+#include "editor/DoubleClickTextButton.h"
+#include "editor/DragAwareTooltipWindow.h"
+#include "editor/TavoSlider.h"
+
+#include <vector>
+
+using namespace tavo::test;
+
+namespace
+{
+class OnScreen : public WithTavoLookAndFeel
+{
+protected:
+    OnScreen()
+    {
+        window.setBounds (100, 100, 400, 300);
+        window.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+        window.setVisible (true);
+        pumpMessages (100);
+        window.toFront (true);
+        pumpMessages (100);
+    }
+
+    ~OnScreen() override
+    {
+        juce::ModifierKeys::currentModifiers = {};
+        window.removeFromDesktop();
+    }
+
+    // Sends one mouse event to the window's peer at a point of the given
+    // component, with the pointer really there, as the X event loop would.
+    void mouse (juce::Component& c, juce::Point<int> at, juce::ModifierKeys mods)
+    {
+        const auto inWindow = window.getLocalPoint (&c, at);
+        juce::Desktop::setMousePosition (window.localPointToGlobal (inWindow));
+        juce::ModifierKeys::currentModifiers = mods;
+        time += 40;
+        window.getPeer()->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, inWindow.toFloat(), mods,
+                                            juce::MouseInputSource::defaultPressure, 0.0f, time);
+    }
+
+    void click (juce::Component& c, juce::Point<int> at)
+    {
+        mouse (c, at, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier));
+        mouse (c, at, {});
+    }
+
+    juce::Component window;
+    juce::int64 time = juce::Time::currentTimeMillis();
+};
+} // namespace
+
+TEST_F (OnScreen, ADoubleClickGivesTwoClicksThenOneDoubleClick)
+{
+    DoubleClickTextButton button ("Link");
+    button.setBounds (10, 10, 60, 28);
+    window.addAndMakeVisible (button);
+
+    std::vector<char> events;
+    button.onClick = [&] { events.push_back ('c'); };
+    button.onDoubleClick = [&] { events.push_back ('d'); };
+
+    mouse (button, { 30, 14 }, {});
+    click (button, { 30, 14 });
+    click (button, { 30, 14 });
+
+    EXPECT_EQ (events, (std::vector<char> { 'c', 'c', 'd' }));
+}
+
+TEST_F (OnScreen, ADoubleClickOnTheSliderLandsOnTheResetValue)
+{
+    TavoSlider slider;
+    slider.setBounds (10, 10, 200, 30);
+    slider.setRange (0.0, 1.0);
+    slider.setValue (0.8, juce::dontSendNotification);
+    slider.setDoubleClickReturnValue (true, 0.9);
+    slider.resetValue = 0.25;
+    window.addAndMakeVisible (slider);
+
+    mouse (slider, { 150, 15 }, {});
+    click (slider, { 150, 15 });
+    click (slider, { 150, 15 });
+
+    EXPECT_DOUBLE_EQ (slider.getValue(), 0.25);
+    EXPECT_FALSE (slider.isDragging());
+}
+
+namespace
+{
+class WithTooltips : public OnScreen
+{
+protected:
+    WithTooltips()
+    {
+        setUpKnob (knob, 94, 0.5);
+        knob.setTooltip ("Mix");
+        knob.setTopLeftPosition (150, 100);
+        window.addAndMakeVisible (knob);
+    }
+
+    TavoSlider knob;
+    DragAwareTooltipWindow tooltips { &window };
+};
+} // namespace
+
+TEST_F (WithTooltips, HoveringShowsTheTooltipAfterTheDelayAndPressingShowsTheValue)
+{
+    mouse (knob, { 47, 47 }, {});
+    EXPECT_EQ (tooltips.getTipFor (knob), "Mix");
+
+    pumpMessages (300);
+    EXPECT_FALSE (tooltips.isVisible()) << "not before 700 ms";
+
+    pumpMessages (1200);
+    EXPECT_TRUE (tooltips.isVisible());
+    EXPECT_TRUE (window.getLocalBounds().contains (tooltips.getBounds()));
+
+    mouse (knob, { 47, 47 }, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier));
+    EXPECT_EQ (tooltips.getTipFor (knob), "0.50");
+
+    mouse (knob, { 47, 47 }, {});
+    EXPECT_EQ (tooltips.getTipFor (knob), "Mix");
+}
+
+TEST_F (WithTooltips, SwitchedOffNoTipAppears)
+{
+    tooltips.setMillisecondsBeforeTipAppears (DragAwareTooltipWindow::neverShowTipsMs);
+
+    mouse (knob, { 47, 47 }, {});
+    pumpMessages (1500);
+
+    EXPECT_FALSE (tooltips.isVisible());
+}
