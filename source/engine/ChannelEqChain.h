@@ -122,6 +122,16 @@ enum DeltaMode : int32_t
     deltaInverted = 2
 };
 
+// A chain's output for input x and filtered signal d; unknown modes act as 0.
+inline float applyOutputMode (int32_t mode, float x, float d) noexcept
+{
+    if (mode == deltaDifference)
+        return x - d;
+    if (mode == deltaInverted)
+        return -d;
+    return d;
+}
+
 // The twelve band and mode values one chain reads per block, in reading order.
 struct ChainValues
 {
@@ -184,11 +194,6 @@ struct ChannelEqChain
 
     inline float process (float x) noexcept
     {
-        const float d = processFiltered (x);
-        if (deltaMode == deltaDifference)
-            return x - d;
-        if (deltaMode == deltaInverted)
-            return -d;
-        return d;
+        return applyOutputMode (deltaMode, x, processFiltered (x));
     }
 };

@@ -58,5 +58,10 @@ struct OutFilterStage
     void process (juce::AudioBuffer<float>& buffer, const StageParameters& parameters) noexcept;
 
 private:
+    // Every sample through ChannelEqChain::process, one chain after the other.
     void processSamples (juce::AudioBuffer<float>& buffer, float msMode, float mix) noexcept;
+
+    // The same samples with both chains' sections run side by side when the
+    // two chains are on the same path; bit-identical to processSamples.
+    void processSamplesPaired (juce::AudioBuffer<float>& buffer, float msMode, float mix) noexcept;
 };

@@ -21,15 +21,27 @@ void SpectrumAnalyser::push (const juce::AudioBuffer<float>& buffer) noexcept
 
     int index = fifoIndex.load (std::memory_order_relaxed);
 
-    for (int i = 0; i < n; ++i)
+    // Runs up to the end of the FIFO at a time; each sample is still
+    // ((0 + first channel) + next channel ...) * scale, in that order.
+    for (int i = 0; i < n;)
     {
-        float sum = 0.0f;
+        const int count = juce::jmin (n - i, fftSize - index);
+        float* const dest = fifo + index;
+
+        std::fill (dest, dest + count, 0.0f);
         for (int c = 0; c < channels; ++c)
-            sum += data[c][i];
+        {
+            const float* const src = data[c] + i;
+            for (int k = 0; k < count; ++k)
+                dest[k] += src[k];
+        }
+        for (int k = 0; k < count; ++k)
+            dest[k] *= scale;
 
-        fifo[index] = sum * scale;
+        i += count;
+        index += count;
 
-        if (++index == fftSize)
+        if (index == fftSize)
         {
             index = 0;
 
