@@ -1,0 +1,271 @@
+// Audio through the module: activation, sample-accurate automation, the same
+// output as the processor driven directly, and a real-time-safe process call.
+#include "AllocationCounter.h"
+#include "ModuleFixture.h"
+
+#include <cstring>
+
+namespace tavo::test::clap
+{
+namespace
+{
+// Random automation for one block: a few changes at random samples, values
+// anywhere in each range (whole numbers for stepped parameters). "bypass" is
+// changed rarely so that most blocks are filtered.
+std::vector<Change> randomChanges (std::mt19937& rng, uint32_t frames)
+{
+    static const auto expected = expectedParameters();
+    std::uniform_int_distribution<int> count (0, 3), which (0, 28);
+    std::uniform_int_distribution<uint32_t> when (0, frames - 1);
+    std::uniform_real_distribution<double> unit (0.0, 1.0);
+
+    std::vector<Change> changes;
+
+    for (int n = count (rng); --n >= 0;)
+    {
+        auto index = which (rng);
+
+        if (expected[(size_t) index].id == "bypass" && unit (rng) < 0.9)
+            index = 28;
+
+        const auto& e = expected[(size_t) index];
+        auto value = e.minValue + unit (rng) * (e.maxValue - e.minValue);
+
+        if (e.stepped)
+            value = std::round (value);
+
+        changes.push_back ({ when (rng), index, value });
+    }
+
+    std::stable_sort (changes.begin(), changes.end(), [] (const Change& a, const Change& b) { return a.time < b.time; });
+    return changes;
+}
+
+EventList toEvents (const std::vector<Change>& changes, const std::vector<Id>& ids)
+{
+    EventList events;
+
+    for (const auto& c : changes)
+        events.addValue (c.time, ids[(size_t) c.index], c.value);
+
+    return events;
+}
+} // namespace
+
+TEST_F (ModuleTest, ActivatesAtCommonRatesWithSeveralBlockSizes)
+{
+    Instance instance (factory(), host);
+
+    for (const double rate : { 44100.0, 48000.0, 96000.0 })
+    {
+        for (const uint32_t maxFrames : { 32u, 256u, 1024u, 4096u })
+        {
+            SCOPED_TRACE (juce::String (rate) + " Hz, " + juce::String (maxFrames));
+            ASSERT_TRUE (instance.activate (rate, maxFrames));
+            EXPECT_FALSE (instance.plugin->activate (instance.plugin, rate, 1, maxFrames)); // already active
+
+            auto signal = testSignal (maxFrames, rate, 7);
+            float* io[] = { signal[0].data(), signal[1].data() };
+
+            for (const uint32_t frames : { maxFrames, 1u, maxFrames / 2 + 1, 0u })
+                EXPECT_EQ (instance.process (io, io, frames, nullptr, nullptr), processContinue);
+
+            for (auto& channel : signal)
+                for (auto s : channel)
+                    ASSERT_TRUE (std::isfinite (s));
+
+            instance.deactivate();
+        }
+    }
+
+    EXPECT_FALSE (instance.activate (0.0, 512));
+    EXPECT_FALSE (instance.activate (std::nan (""), 512));
+    EXPECT_FALSE (instance.activate (48000.0, 0));
+}
+
+TEST_F (ModuleTest, OutputIsBitIdenticalToTheProcessorDrivenDirectly)
+{
+    struct Case
+    {
+        double rate;
+        uint32_t block;
+        bool inPlace;
+    };
+
+    const Case cases[] = {
+        { 44100.0, 1, false }, { 44100.0, 64, true }, { 44100.0, 512, false },
+        { 48000.0, 333, true }, { 48000.0, 2048, false },
+        { 96000.0, 128, false }, { 96000.0, 1024, true },
+    };
+
+    const uint32_t total = 8192;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.rate) + " Hz, blocks of " + juce::String (c.block) + (c.inPlace ? ", in place" : ""));
+
+        Instance instance (factory(), host);
+        ASSERT_TRUE (instance.activate (c.rate, c.block));
+        const auto ids = instance.paramIds();
+
+        std::unique_ptr<juce::AudioProcessor> direct (createPluginFilter());
+        direct->setRateAndBufferSizeDetails (c.rate, (int) c.block);
+        direct->prepareToPlay (c.rate, (int) c.block);
+
+        const auto input = testSignal (total, c.rate, (unsigned) c.block);
+        auto viaModule = input;
+        auto viaProcessor = input;
+        std::vector<std::vector<float>> separateOut (2, std::vector<float> (total, 99.0f));
+        auto& moduleOut = c.inPlace ? viaModule : separateOut;
+
+        std::mt19937 rng ((unsigned) c.rate + c.block);
+
+        for (uint32_t start = 0; start < total; start += c.block)
+        {
+            const auto changes = randomChanges (rng, c.block);
+            auto events = toEvents (changes, ids);
+
+            float* in[] = { viaModule[0].data() + start, viaModule[1].data() + start };
+            float* out[] = { moduleOut[0].data() + start, moduleOut[1].data() + start };
+            ASSERT_EQ (instance.process (in, out, c.block, events.input(), nullptr), processContinue);
+
+            float* io[] = { viaProcessor[0].data() + start, viaProcessor[1].data() + start };
+            processDirectly (*direct, io, c.block, changes);
+        }
+
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            EXPECT_EQ (std::memcmp (moduleOut[(size_t) ch].data(), viaProcessor[(size_t) ch].data(), total * sizeof (float)), 0)
+                << "channel " << ch;
+            EXPECT_NE (std::memcmp (input[(size_t) ch].data(), viaProcessor[(size_t) ch].data(), total * sizeof (float)), 0)
+                << "the automation left the signal untouched; the comparison proves nothing";
+        }
+
+        if (! c.inPlace)
+            EXPECT_EQ (viaModule, input) << "the host's input buffers were written to";
+
+        // Same parameter values on both sides at the end.
+        for (size_t i = 0; i < ids.size(); ++i)
+        {
+            auto* p = dynamic_cast<juce::RangedAudioParameter*> (direct->getParameters()[(int) i]);
+            EXPECT_EQ (instance.value (ids[i]), (double) p->convertFrom0to1 (p->getValue())) << i;
+        }
+    }
+}
+
+TEST_F (ModuleTest, ParameterEventTakesEffectAtItsSample)
+{
+    const uint32_t frames = 512, at = 200;
+    const auto input = testSignal (frames, 48000.0, 3);
+
+    const auto run = [&] (bool withEvent)
+    {
+        Instance instance (factory(), host);
+        const auto ids = instance.paramIds();
+        instance.setValue (ids[3], 12.0);  // outMidGA: make the filter audible
+        instance.setValue (ids[16], -9.0); // outMidGB
+        EXPECT_TRUE (instance.activate (48000.0, frames));
+
+        EventList events;
+
+        if (withEvent)
+            events.addValue (at, ids[26], 1.0); // bypass on from sample 200
+
+        auto io = input;
+        float* ptrs[] = { io[0].data(), io[1].data() };
+        EXPECT_EQ (instance.process (ptrs, ptrs, frames, events.input(), nullptr), processContinue);
+        return io;
+    };
+
+    const auto plain = run (false);
+    const auto switched = run (true);
+
+    for (size_t ch = 0; ch < 2; ++ch)
+    {
+        for (uint32_t i = 0; i < at; ++i)
+            ASSERT_EQ (switched[ch][i], plain[ch][i]) << "sample " << i;
+
+        for (uint32_t i = at; i < frames; ++i)
+            ASSERT_EQ (switched[ch][i], input[ch][i]) << "sample " << i;
+
+        EXPECT_NE (plain[ch][at - 1], input[ch][at - 1]);
+        EXPECT_NE (plain[ch][at], input[ch][at]);
+    }
+}
+
+TEST_F (ModuleTest, ProcessWithoutUsableBuffersKeepsTheEventsAndReportsAnError)
+{
+    Instance instance (factory(), host);
+    const auto ids = instance.paramIds();
+    ASSERT_TRUE (instance.activate (48000.0, 256));
+
+    EventList events;
+    events.addValue (10, ids[28], 0.5);
+
+    Process data {};
+    data.framesCount = 256;
+    data.inEvents = events.input();
+
+    {
+        TestHost::AudioThreadScope audio (host);
+        EXPECT_EQ (instance.plugin->process (instance.plugin, &data), processError);
+    }
+
+    EXPECT_DOUBLE_EQ (instance.value (ids[28]), 0.5);
+
+    // A block of no frames carries only events.
+    EventList more;
+    more.addValue (0, ids[28], 0.25);
+    EXPECT_EQ (instance.process (nullptr, nullptr, 0, more.input(), nullptr), processContinue);
+    EXPECT_DOUBLE_EQ (instance.value (ids[28]), 0.25);
+}
+
+TEST_F (ModuleTest, ProcessAllocatesNothing)
+{
+    Instance instance (factory(), host);
+    const auto ids = instance.paramIds();
+
+    {
+        // The counter sees allocations made inside the module (here while it
+        // writes its state), so a zero below means something.
+        ChunkedOutput sink (1 << 20);
+        sink.bytes.reserve (1 << 20);
+        tavo::test::ScopedAllocationCount count;
+        ASSERT_TRUE (instance.state->save (instance.plugin, sink.stream()));
+        EXPECT_GT (count.count(), 0u);
+    }
+
+    ASSERT_TRUE (instance.activate (48000.0, 256));
+
+    std::mt19937 rng (11);
+    std::vector<EventList> lists;
+
+    for (int i = 0; i < 64; ++i)
+    {
+        lists.push_back (toEvents (randomChanges (rng, 256), ids));
+        lists.back().addGesture (5, ids[3], true);
+        lists.back().addMod (9, ids[4], 0.5);
+        lists.back().addForeign (17);
+        lists.back().addGesture (250, ids[3], false);
+    }
+
+    auto signal = testSignal (256, 48000.0, 5);
+    std::vector<std::vector<float>> out (2, std::vector<float> (256));
+    float* in[] = { signal[0].data(), signal[1].data() };
+    float* outs[] = { out[0].data(), out[1].data() };
+    OutputList sink;
+    sink.events.reserve (1 << 16);
+
+    tavo::test::ScopedAllocationCount count;
+
+    for (int block = 0; block < 5000; ++block)
+    {
+        auto* chosen = lists[(size_t) block % lists.size()].input();
+
+        if (instance.process (in, outs, 256, chosen, sink.output()) != processContinue)
+            FAIL() << "block " << block;
+    }
+
+    EXPECT_EQ (count.count(), 0u);
+}
+} // namespace tavo::test::clap

@@ -1,0 +1,73 @@
+#include "X11Parent.h"
+
+#include <X11/Xlib.h>
+
+namespace tavo::test
+{
+namespace
+{
+Display* asDisplay (void* d) { return static_cast<Display*> (d); }
+
+// Asking about a window the plug-in just destroyed is an error, not a reason
+// to end the test program.
+int ignoreErrors (Display*, XErrorEvent*) { return 0; }
+} // namespace
+
+X11Parent::X11Parent (int width, int height)
+{
+    auto* d = XOpenDisplay (nullptr);
+
+    if (d == nullptr)
+        return;
+
+    display = d;
+    XSetErrorHandler (ignoreErrors);
+    window = XCreateSimpleWindow (d, DefaultRootWindow (d), 0, 0, (unsigned) width, (unsigned) height, 0, 0, 0);
+    XMapWindow (d, window);
+    XSync (d, False);
+}
+
+X11Parent::~X11Parent()
+{
+    if (display == nullptr)
+        return;
+
+    if (window != 0)
+        XDestroyWindow (asDisplay (display), window);
+
+    XCloseDisplay (asDisplay (display));
+}
+
+std::vector<unsigned long> X11Parent::children() const
+{
+    std::vector<unsigned long> result;
+    ::Window root = 0, parent = 0, *list = nullptr;
+    unsigned count = 0;
+
+    XSync (asDisplay (display), False);
+
+    if (XQueryTree (asDisplay (display), window, &root, &parent, &list, &count) != 0)
+    {
+        result.assign (list, list + count);
+
+        if (list != nullptr)
+            XFree (list);
+    }
+
+    return result;
+}
+
+std::pair<int, int> X11Parent::sizeOf (unsigned long child) const
+{
+    XWindowAttributes attributes {};
+    XGetWindowAttributes (asDisplay (display), child, &attributes);
+    return { attributes.width, attributes.height };
+}
+
+bool X11Parent::isViewable (unsigned long child) const
+{
+    XWindowAttributes attributes {};
+    XGetWindowAttributes (asDisplay (display), child, &attributes);
+    return attributes.map_state == IsViewable;
+}
+} // namespace tavo::test
