@@ -20,15 +20,17 @@ void TavoAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     if (stale.isValid())
         state.removeChild (stale, nullptr);
 
+    state.setProperty (schemaVersionId, 1, nullptr);
+    const auto xml = state.createXml();
+
+    // The bank goes straight into the XML as the last child: the same text as
+    // appending a copy of it to the tree, without copying every slot twice.
     {
         const juce::ScopedLock sl (bankLock);
-        state.appendChild (presetBank.createCopy(), nullptr);
+        xml->addChildElement (presetBank.createXml().release());
     }
 
-    state.setProperty (schemaVersionId, 1, nullptr);
-
-    if (auto xml = state.createXml())
-        copyXmlToBinary (*xml, destData);
+    copyXmlToBinary (*xml, destData);
 }
 
 void TavoAudioProcessor::setStateInformation (const void* data, int sizeInBytes)

@@ -6,6 +6,7 @@ const juce::Identifier currentSlotId ("currentSlot");
 const juce::Identifier indexId ("index");
 const juce::Identifier nameId ("name");
 const juce::Identifier slotType ("Slot");
+const juce::Identifier valueId ("value");
 
 bool isStoredSlotNumber (int n) { return n >= 1 && n <= 127; }
 bool isSlotNumber (int n) { return n >= 0 && n <= 127; }
@@ -153,6 +154,12 @@ void TavoAudioProcessor::saveCurrentToSlot (int n)
 
     auto state = apvts.copyState();
     removeParamsWithIds (state, { "bypass" });
+
+    // Kept as the text that every state save writes, as a restored bank holds
+    // it: formatting 3500 numbers would otherwise dominate each save.
+    for (auto param : state)
+        if (const auto* value = param.getPropertyPointer (valueId); value != nullptr && value->isDouble())
+            param.setProperty (valueId, value->toString(), nullptr);
 
     {
         const juce::ScopedLock sl (bankLock);

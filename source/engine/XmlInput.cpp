@@ -109,14 +109,12 @@ public:
                 if (! skipPast (9, "]]>"))
                     return false;
             }
-            else if (startsWith ("<?"))
+            else if (startsWith ("<!") || startsWith ("<?"))
             {
-                if (! skipPast (2, "?>"))
-                    return false;
-            }
-            else if (startsWith ("<!"))
-            {
-                return false; // DOCTYPE and other declarations
+                // Declarations (DOCTYPE ...) are refused, and so are processing
+                // instructions inside elements: JUCE's parser loops forever on
+                // one that text follows.
+                return false;
             }
             else
             {
@@ -136,7 +134,7 @@ private:
     const char* p;
     const char* const end;
     uint64_t appendWork = 0;
-    std::unordered_set<std::string_view> names;
+    std::unordered_set<std::string_view> names, attributeNames;
 
     bool startsWith (const char* literal) const
     {
@@ -215,7 +213,10 @@ private:
         return c >= 160 && juce::CharacterFunctions::isLetterOrDigit ((juce::juce_wchar) c);
     }
 
-    bool name()
+    bool name() { return name (nullptr); }
+
+    // Reads a name; with `seen`, a name already in it is refused.
+    bool name (std::unordered_set<std::string_view>* seen)
     {
         const auto start = p;
 
@@ -232,7 +233,12 @@ private:
         if (p == start)
             return false;
 
-        names.insert (std::string_view (start, (size_t) (p - start)));
+        const std::string_view text (start, (size_t) (p - start));
+
+        if (seen != nullptr && ! seen->insert (text).second)
+            return false;
+
+        names.insert (text);
         return names.size() <= maxXmlNames;
     }
 
@@ -323,6 +329,10 @@ private:
         if (! name())
             return Tag::invalid;
 
+        // Repeated attribute names are not XML; JUCE would keep both, and
+        // write the tree back with only one.
+        attributeNames.clear();
+
         for (;;)
         {
             skipSpace();
@@ -339,7 +349,7 @@ private:
                 return Tag::open;
             }
 
-            if (! name())
+            if (! name (&attributeNames))
                 return Tag::invalid;
 
             skipSpace();

@@ -279,6 +279,8 @@ TEST_F (StateChunk, BadChunksChangeNothing)
         { "deeply nested", makeChunk ("<TavoState>" + deep) },
         { "nested past the limit", makeChunk ([] { std::string s = "<TavoState>"; for (int i = 0; i < 200; ++i) s += "<a>"; for (int i = 0; i < 200; ++i) s += "</a>"; return s + "</TavoState>"; }()) },
         { "doctype with entities", makeChunk (R"(<!DOCTYPE TavoState [<!ENTITY a "&a;&a;">]><TavoState><PARAM id="mix" value="&a;"/></TavoState>)") },
+        { "processing instruction inside", makeChunk (R"(<TavoState><PARAM id="mix" value="0.1"/>x<?pi?>y</TavoState>)") },
+        { "repeated attribute", makeChunk (R"(<TavoState><PARAM id="mix" value="0.1" value="0.9"/></TavoState>)") },
         { "unknown entity", makeChunk (R"(<TavoState><PARAM id="mix" value="&zero;"/></TavoState>)") },
         { "entity with markup", makeChunk (R"(<TavoState>&<PARAM id="mix" value="0.1"/>;</TavoState>)") },
         { "character reference to nothing", makeChunk (R"(<TavoState><PARAM id="mix" value="&#0;"/></TavoState>)") },
@@ -305,7 +307,7 @@ TEST_F (StateChunk, ReasonableNestingAndXmlExtrasAreRead)
 
     EXPECT_FLOAT_EQ (get ("mix"), 1.0f) << "a byte-order mark is not XML text";
 
-    restore (makeChunk ("<!-- saved by hand --><?pi x?>\n<TavoState note='it&apos;s &#x263A; &#9731;'>"
+    restore (makeChunk ("<!-- saved by hand --><?pi x?>\n<TavoState note='it&apos;s &#x263A; &#9731;'><!-- a comment -->"
                         R"(<PARAM id="mix" value="0.375"/><![CDATA[ignored <text>]]>)" + nested + "</TavoState>"));
 
     EXPECT_FLOAT_EQ (get ("mix"), 0.375f);
