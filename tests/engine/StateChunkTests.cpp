@@ -256,15 +256,18 @@ TEST_F (StateChunk, BadChunksChangeNothing)
         std::memcpy (static_cast<char*> (block.getData()) + 4, &littleEndian, 4);
         return block;
     };
-    auto bytes = [] (const std::string& s) { return juce::MemoryBlock (s.data(), s.size()); };
+    auto bytes = [] (const std::string& text) { return juce::MemoryBlock (text.data(), text.size()); };
 
     std::string deep;
     for (int i = 0; i < 200000; ++i) deep += "<a>";
 
-    const struct { const char* what; juce::MemoryBlock block; } cases[] = {
-        { "empty", {} },
-        { "magic only", bytes ("VC2!") },
-        { "eight bytes", juce::MemoryBlock (valid.getData(), 8) },
+    struct Case { std::string what; juce::MemoryBlock block; };
+    std::vector<Case> cases;
+
+    for (size_t size = 0; size <= 8; ++size)
+        cases.push_back ({ "first " + std::to_string (size) + " bytes", juce::MemoryBlock (valid.getData(), size) });
+
+    cases.insert (cases.end(), {
         { "wrong magic", [&] { auto b = valid; static_cast<char*> (b.getData())[0] = 'W'; return b; }() },
         { "length zero", withLength (0) },
         { "length top bit", withLength (0x80000000u | (juce::uint32) (valid.getSize() - 9)) },
@@ -285,7 +288,7 @@ TEST_F (StateChunk, BadChunksChangeNothing)
         { "entity with markup", makeChunk (R"(<TavoState>&<PARAM id="mix" value="0.1"/>;</TavoState>)") },
         { "character reference to nothing", makeChunk (R"(<TavoState><PARAM id="mix" value="&#0;"/></TavoState>)") },
         { "too large", makeChunk ("<TavoState>" + std::string (17u << 20, ' ') + "</TavoState>") },
-    };
+    });
 
     for (const auto& c : cases)
     {
