@@ -1,6 +1,8 @@
 #include "TavoAudioProcessor.h"
 
 #include <cmath>
+#include <map>
+#include <optional>
 
 namespace
 {
@@ -8,6 +10,31 @@ constexpr size_t maxUndoRecords = 50;
 const juce::Identifier paramType ("PARAM");
 const juce::Identifier idId ("id");
 const juce::Identifier valueId ("value");
+
+// The value apvts ends with after handing a parameter `normalised`: the
+// parameter keeps its real value, and apvts reads it back through getValue.
+float valueAfterSetting (const juce::RangedAudioParameter& parameter, float normalised)
+{
+    return parameter.convertFrom0to1 (parameter.convertTo0to1 (parameter.convertFrom0to1 (normalised)));
+}
+
+std::optional<float> findNormalisedValueFor (const juce::RangedAudioParameter& parameter, float target)
+{
+    auto up = parameter.convertTo0to1 (target);
+    auto down = up;
+
+    for (int step = 0; step < 6; ++step)
+    {
+        up = std::nextafter (up, 2.0f);
+        down = std::nextafter (down, -1.0f);
+
+        for (const auto candidate : { up, down })
+            if (candidate >= 0.0f && candidate <= 1.0f && valueAfterSetting (parameter, candidate) == target)
+                return candidate;
+    }
+
+    return std::nullopt;
+}
 } // namespace
 
 void TavoAudioProcessor::replaceParameterState (const juce::ValueTree& newState)
@@ -20,7 +47,24 @@ void TavoAudioProcessor::replaceParameterState (const juce::ValueTree& newState)
             child.hasType (paramType) && value != nullptr && std::isnan ((float) *value))
             child.removeProperty (valueId, nullptr);
 
+    // apvts hands each parameter its value through the normalised range; on a
+    // skewed range that round trip can land a float away (one frequency in
+    // about three hundred), so a fresh instance would hold, and save, a
+    // neighbour of the saved value. Where a normalised value a few floats away
+    // gives the saved value exactly, the parameter gets that one instead.
+    std::map<juce::String, float> wanted;
+
+    for (const auto& child : newState)
+        if (const auto* value = child.getPropertyPointer (valueId); child.hasType (paramType) && value != nullptr)
+            wanted[child.getProperty (idId).toString()] = (float) *value;
+
     apvts.replaceState (newState);
+
+    for (const auto& [id, target] : wanted)
+        if (auto* parameter = apvts.getParameter (id); parameter != nullptr && std::isfinite (target)
+                                                       && apvts.getRawParameterValue (id)->load() != target)
+            if (const auto exact = findNormalisedValueFor (*parameter, target))
+                parameter->setValueNotifyingHost (*exact);
 
     // Taken after the replacement so that it includes the children apvts adds
     // for parameters the new tree did not mention.

@@ -110,6 +110,54 @@ TEST_F (StateChunk, SecondInstanceReadsParametersBankAndCurrentSlot)
     EXPECT_TRUE (chunkOf (second) == saved);
 }
 
+// On a skewed range about one position in three hundred gives a value that a
+// fresh instance, reading it through the normalised range again, would hold a
+// float away; it must still end at the saved value and save the same bytes.
+TEST_F (StateChunk, ValuesComeBackExactlyInAFreshInstance)
+{
+    const char* const ids[] = { "outMidFA", "outHpB", "outLpA", "outBassTiltFB", "outTrebTiltFA" };
+
+    for (auto* id : ids)
+    {
+        auto* parameter = processor->apvts.getParameter (id);
+        auto readBack = [parameter] (float value)
+        {
+            const auto held = parameter->convertFrom0to1 (parameter->convertTo0to1 (value));
+            return parameter->convertFrom0to1 (parameter->convertTo0to1 (held));
+        };
+
+        bool found = false;
+
+        for (int i = 1; i < 100000 && ! found; ++i)
+        {
+            parameter->setValueNotifyingHost ((float) i / 100000.0f);
+            found = readBack (get (id)) != get (id);
+        }
+
+        ASSERT_TRUE (found) << id;
+    }
+
+    processor->saveCurrentToSlot (2);
+    const auto saved = chunk();
+
+    TavoAudioProcessor second;
+    second.setStateInformation (saved.getData(), (int) saved.getSize());
+
+    for (auto* id : ids)
+        EXPECT_EQ (second.apvts.getRawParameterValue (id)->load(), get (id)) << id;
+
+    EXPECT_TRUE (chunkOf (second) == saved);
+
+    // Loading the slot and undoing land on the same floats too.
+    second.loadSlot (0);
+    second.loadSlot (2);
+    second.undo();
+    second.undo();
+
+    for (auto* id : ids)
+        EXPECT_EQ (second.apvts.getRawParameterValue (id)->load(), get (id)) << id;
+}
+
 TEST_F (StateChunk, RestoreReplacesTheBankKeepsUndoAndCapturesTheBaselineLater)
 {
     makeRichState();
