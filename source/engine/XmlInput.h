@@ -7,11 +7,14 @@
 // Readers of XML that comes from outside (state chunks, preset files, the
 // clipboard). JUCE's parser recurses once per nesting level, reads past the
 // end of invalid UTF-8, expands DTD entities (recursively, and from files next
-// to the document), rebuilds attribute values by repeated appends and pools
-// every name it meets for good, so the text is checked first: valid UTF-8,
-// well-formed XML without a DTD or unknown entities, at most maxXmlDepth
-// levels, maxXmlBytes bytes and maxXmlNames distinct names. Anything else
-// gives no element, as text that is not XML does. What passes is parsed by
+// to the document), never returns from a processing instruction inside an
+// element that text follows, keeps repeated attributes (which then save
+// differently), rebuilds attribute values by repeated appends and pools every
+// name it meets for good. So the text is checked first: valid UTF-8,
+// well-formed XML without a DTD, unknown entities, repeated attributes or
+// processing instructions inside elements, at most maxXmlDepth levels,
+// maxXmlBytes bytes and maxXmlNames distinct names. Anything else gives no
+// element, as text that is not XML does. What passes is parsed by
 // juce::XmlDocument unchanged.
 constexpr int maxXmlDepth = 128;
 constexpr size_t maxXmlBytes = 16u << 20;
