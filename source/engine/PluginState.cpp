@@ -1,12 +1,11 @@
+#include "StateTrees.h"
 #include "TavoAudioProcessor.h"
 #include "XmlInput.h"
 
+using namespace stateTrees;
+
 namespace
 {
-const juce::Identifier presetBankType ("PresetBank");
-const juce::Identifier currentSlotId ("currentSlot");
-const juce::Identifier schemaVersionId ("schemaVersion");
-
 // The envelope of copyXmlToBinary: magic, text length, text, a zero byte.
 constexpr juce::uint32 chunkMagic = 0x21324356;
 } // namespace

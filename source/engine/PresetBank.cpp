@@ -1,15 +1,10 @@
+#include "StateTrees.h"
 #include "TavoAudioProcessor.h"
+
+using namespace stateTrees;
 
 namespace
 {
-const juce::Identifier currentSlotId ("currentSlot");
-const juce::Identifier indexId ("index");
-const juce::Identifier nameId ("name");
-const juce::Identifier slotType ("Slot");
-const juce::Identifier valueId ("value");
-
-bool isStoredSlotNumber (int n) { return n >= 1 && n <= 127; }
-bool isSlotNumber (int n) { return n >= 0 && n <= 127; }
 } // namespace
 
 void removeParamsWithIds (juce::ValueTree tree, const juce::StringArray& ids)
@@ -18,7 +13,7 @@ void removeParamsWithIds (juce::ValueTree tree, const juce::StringArray& ids)
     {
         const auto child = tree.getChild (i);
 
-        if (child.hasType ("PARAM") && ids.contains (child.getProperty ("id").toString(), false))
+        if (child.hasType (paramType) && ids.contains (child.getProperty (idId).toString(), false))
             tree.removeChild (i, nullptr);
     }
 }

@@ -1,14 +1,11 @@
+#include "StateTrees.h"
 #include "TavoAudioProcessor.h"
 #include "XmlInput.h"
 
+using namespace stateTrees;
+
 namespace
 {
-const juce::Identifier presetBankType ("PresetBank");
-const juce::Identifier slotType ("Slot");
-const juce::Identifier currentSlotId ("currentSlot");
-const juce::Identifier indexId ("index");
-const juce::Identifier nameId ("name");
-
 juce::XmlElement::TextFormat exchangeFormat (const char* encoding)
 {
     juce::XmlElement::TextFormat format;
@@ -55,7 +52,7 @@ bool writeTree (const juce::ValueTree& tree, const juce::File& file)
 
 juce::ValueTree buildSlotTree (int n, const juce::ValueTree& initState, SlotGetter getSlot)
 {
-    if (n < 0 || n > 127)
+    if (! isSlotNumber (n))
         return {};
 
     if (n > 0)
@@ -76,7 +73,7 @@ juce::ValueTree buildSlotTree (int n, const juce::ValueTree& initState, SlotGett
 
 bool importSlotTree (int n, juce::ValueTree tree, juce::ValueTree& bank, SlotGetter getSlot)
 {
-    if (n < 1 || n > 127 || ! tree.isValid() || ! tree.hasType (slotType) || tree.getNumChildren() == 0)
+    if (! isStoredSlotNumber (n) || ! tree.isValid() || ! tree.hasType (slotType) || tree.getNumChildren() == 0)
         return false;
 
     const auto old = getSlot (n);
@@ -105,7 +102,7 @@ bool TavoAudioProcessor::exportBankToFile (const juce::File& file)
     {
         const juce::ScopedLock sl (bankLock);
 
-        for (int n = 1; n <= 127; ++n)
+        for (int n = 1; n <= lastSlot; ++n)
             if (const auto slot = findSlot (n); slot.isValid())
                 bank.appendChild (slot.createCopy(), nullptr);
     }

@@ -1,15 +1,15 @@
+#include "StateTrees.h"
 #include "TavoAudioProcessor.h"
 
 #include <cmath>
 #include <map>
 #include <optional>
 
+using namespace stateTrees;
+
 namespace
 {
 constexpr size_t maxUndoRecords = 50;
-const juce::Identifier paramType ("PARAM");
-const juce::Identifier idId ("id");
-const juce::Identifier valueId ("value");
 
 // The value apvts ends with after handing a parameter `normalised`: the
 // parameter keeps its real value, and apvts reads it back through getValue.

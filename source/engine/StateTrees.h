@@ -1,0 +1,24 @@
+#pragma once
+
+#include <juce_data_structures/juce_data_structures.h>
+
+// Names shared by the parameter state, the bank, the state chunk and the
+// exchange files, and the slot-number ranges every bank operation checks.
+namespace stateTrees
+{
+inline const juce::Identifier presetBankType { "PresetBank" };
+inline const juce::Identifier slotType { "Slot" };
+inline const juce::Identifier paramType { "PARAM" };
+inline const juce::Identifier currentSlotId { "currentSlot" };
+inline const juce::Identifier schemaVersionId { "schemaVersion" };
+inline const juce::Identifier indexId { "index" };
+inline const juce::Identifier nameId { "name" };
+inline const juce::Identifier idId { "id" };
+inline const juce::Identifier valueId { "value" };
+
+constexpr int lastSlot = 127;
+
+// 0 is "Init", which is never stored.
+inline bool isSlotNumber (int n) { return n >= 0 && n <= lastSlot; }
+inline bool isStoredSlotNumber (int n) { return n >= 1 && n <= lastSlot; }
+} // namespace stateTrees
