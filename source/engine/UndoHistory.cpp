@@ -39,12 +39,14 @@ std::optional<float> findNormalisedValueFor (const juce::RangedAudioParameter& p
 
 void TavoAudioProcessor::replaceParameterState (const juce::ValueTree& newState)
 {
+    // apvts connects every child that carries an "id", whatever its type, and
+    // the last child with a given id wins; everything below follows that rule.
+
     // JUCE reads "nan" as a NaN value and would hand it to the parameter (and
     // the host and the filters); such a value counts as missing, which gives
     // the parameter its default, as apvts does for a PARAM without a value.
     for (auto child : newState)
-        if (const auto* value = child.getPropertyPointer (valueId);
-            child.hasType (paramType) && value != nullptr && std::isnan ((float) *value))
+        if (const auto* value = child.getPropertyPointer (valueId); value != nullptr && std::isnan ((float) *value))
             child.removeProperty (valueId, nullptr);
 
     // apvts hands each parameter its value through the normalised range; on a
@@ -55,8 +57,17 @@ void TavoAudioProcessor::replaceParameterState (const juce::ValueTree& newState)
     std::map<juce::String, float> wanted;
 
     for (const auto& child : newState)
-        if (const auto* value = child.getPropertyPointer (valueId); child.hasType (paramType) && value != nullptr)
-            wanted[child.getProperty (idId).toString()] = (float) *value;
+    {
+        if (! child.hasProperty (idId))
+            continue;
+
+        const auto id = child.getProperty (idId).toString();
+
+        if (const auto* value = child.getPropertyPointer (valueId))
+            wanted[id] = (float) *value;
+        else
+            wanted.erase (id);
+    }
 
     apvts.replaceState (newState);
 
@@ -82,18 +93,20 @@ juce::ValueTree TavoAudioProcessor::snapshotParameterState() const
         snapshot = (stateShape.isValid() ? stateShape : initState).createCopy();
     }
 
-    // What copyState's flush would write: the live value wherever it differs.
+    // What copyState's flush would write: the live value wherever it differs,
+    // into the child apvts connected (the last one carrying the id).
+    juce::StringArray connected;
 
-    for (auto child : snapshot)
+    for (int i = snapshot.getNumChildren(); --i >= 0;)
     {
-        if (! child.hasType (paramType))
-            continue;
-
+        auto child = snapshot.getChild (i);
         const auto id = child.getProperty (idId).toString();
         const auto* parameter = apvts.getParameter (id);
 
-        if (parameter == nullptr)
+        if (parameter == nullptr || connected.contains (id))
             continue;
+
+        connected.add (id);
 
         // A PARAM without a value stands for the default; the flush only fills
         // it in once the parameter has moved.

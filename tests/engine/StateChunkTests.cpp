@@ -158,6 +158,31 @@ TEST_F (StateChunk, ValuesComeBackExactlyInAFreshInstance)
         EXPECT_EQ (second.apvts.getRawParameterValue (id)->load(), get (id)) << id;
 }
 
+// apvts takes a parameter's value from the last child carrying its id, of any
+// type; a foreign element or a valueless PARAM after the real one decides it.
+TEST_F (StateChunk, LastChildWithAnIdDecidesAndRestoresAreStable)
+{
+    struct Case { const char* params; float expectedMidFB; };
+    const Case cases[] {
+        { R"(<PARAM id="outMidFB" value="632.4559936523438"/><PARAdM id="outMidFB" value="586.4559936523438"/>)", 586.45599f },
+        { R"(<PARAM id="outMidFB" value="586.4559936523438"/><PARAM id="outMidFB"/>)", 632.456f },
+        { R"(<Other id="outMidFB" value="nan"/>)", 632.456f },
+    };
+
+    for (const auto& c : cases)
+    {
+        TavoAudioProcessor first;
+        const auto given = makeChunk (stateXml (c.params, "<PresetBank/>"));
+        first.setStateInformation (given.getData(), (int) given.getSize());
+        EXPECT_NEAR (first.apvts.getRawParameterValue ("outMidFB")->load(), c.expectedMidFB, 0.001f) << c.params;
+
+        const auto saved = chunkOf (first);
+        TavoAudioProcessor second;
+        second.setStateInformation (saved.getData(), (int) saved.getSize());
+        EXPECT_TRUE (chunkOf (second) == saved) << c.params;
+    }
+}
+
 TEST_F (StateChunk, RestoreReplacesTheBankKeepsUndoAndCapturesTheBaselineLater)
 {
     makeRichState();
