@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <unistd.h>
 
 using namespace tavo::test;
 
@@ -57,7 +58,10 @@ protected:
     void SetUp() override
     {
         ProcessorFixture::SetUp();
-        dir = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("tavo-exchange", {}, false);
+        // ctest runs each case in its own process at the same time, so the
+        // name must be unique across processes, not only within this one.
+        dir = juce::File::createTempFile ("tavo-exchange-" + juce::String ((int) getpid()));
+        ASSERT_FALSE (dir.exists());
         ASSERT_TRUE (dir.createDirectory());
     }
 
