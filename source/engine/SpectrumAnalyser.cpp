@@ -28,15 +28,26 @@ void SpectrumAnalyser::push (const juce::AudioBuffer<float>& buffer) noexcept
         const int count = juce::jmin (n - i, fftSize - index);
         float* const dest = fifo + index;
 
-        std::fill (dest, dest + count, 0.0f);
-        for (int c = 0; c < channels; ++c)
+        if (channels == 2)
         {
-            const float* const src = data[c] + i;
+            // The same steps in one pass (0 + left keeps a -0 left as +0).
+            const float* const l = data[0] + i;
+            const float* const r = data[1] + i;
             for (int k = 0; k < count; ++k)
-                dest[k] += src[k];
+                dest[k] = ((0.0f + l[k]) + r[k]) * scale;
         }
-        for (int k = 0; k < count; ++k)
-            dest[k] *= scale;
+        else
+        {
+            std::fill (dest, dest + count, 0.0f);
+            for (int c = 0; c < channels; ++c)
+            {
+                const float* const src = data[c] + i;
+                for (int k = 0; k < count; ++k)
+                    dest[k] += src[k];
+            }
+            for (int k = 0; k < count; ++k)
+                dest[k] *= scale;
+        }
 
         i += count;
         index += count;
