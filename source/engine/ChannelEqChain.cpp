@@ -111,20 +111,30 @@ void ChannelEqChain::applyValuesCached (const ChainValues& v) noexcept
     tilt.bassTiltFreq = bassFreq; tilt.bassTiltGain = bassGain;
     tilt.trebTiltFreq = trebFreq; tilt.trebTiltGain = trebGain;
 
-    if (! pass.hpKey.matches (hpFreq, hpQ, 0.0f, pass.sampleRate))
-        pass.makeHighPass();
-    if (! pass.midKey.matches (midFreq, midGain, midQ, pass.sampleRate))
-        pass.makeMid();
-    if (! pass.lpKey.matches (lpFreq, lpQ, 0.0f, pass.sampleRate))
-        pass.makeLowPass();
-    if (! tilt.midKey.matches (midFreq, midGain, midQ, tilt.sampleRate))
-        tilt.makeMid();
-    if (! tilt.bassKey.matches (bassFreq, bassGain, 0.0f, tilt.sampleRate))
-        tilt.updateBassTilt();
-    if (! tilt.trebKey.matches (trebFreq, trebGain, 0.0f, tilt.sampleRate))
-        tilt.updateTrebTilt();
+    // Only the path that runs this block is brought up to date; the other
+    // one's keys go stale and it is designed on its first block back.
+    const bool x = v.modeX > 0.5f;
 
-    setModeX (v.modeX > 0.5f);
+    if (! x)
+    {
+        if (! pass.hpKey.matches (hpFreq, hpQ, 0.0f, pass.sampleRate))
+            pass.makeHighPass();
+        if (! pass.midKey.matches (midFreq, midGain, midQ, pass.sampleRate))
+            pass.makeMid();
+        if (! pass.lpKey.matches (lpFreq, lpQ, 0.0f, pass.sampleRate))
+            pass.makeLowPass();
+    }
+    else
+    {
+        if (! tilt.midKey.matches (midFreq, midGain, midQ, tilt.sampleRate))
+            tilt.makeMid();
+        if (! tilt.bassKey.matches (bassFreq, bassGain, 0.0f, tilt.sampleRate))
+            tilt.updateBassTilt();
+        if (! tilt.trebKey.matches (trebFreq, trebGain, 0.0f, tilt.sampleRate))
+            tilt.updateTrebTilt();
+    }
+
+    setModeX (x);
 }
 
 void ChannelEqChain::updateFromParameters (juce::AudioProcessorValueTreeState& parameters, const ChainParameterIds& ids)

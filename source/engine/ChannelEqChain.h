@@ -179,8 +179,9 @@ struct ChannelEqChain
     // Every setter in reading order, each section designed on every call.
     void applyValues (const ChainValues& v) noexcept;
 
-    // The same end state as applyValues, but sections whose design inputs are
-    // unchanged keep their coefficients instead of being recomputed.
+    // The same output as applyValues, but sections whose design inputs are
+    // unchanged keep their coefficients instead of being recomputed, and the
+    // path that does not run keeps its old ones until it runs again.
     void applyValuesCached (const ChainValues& v) noexcept;
 
     // Reads the twelve values by id from the parameter tree and applies them.
