@@ -4,6 +4,8 @@
 #include "HostEventLoop.h"
 #include "StateStreams.h"
 
+#include "engine/TavoAudioProcessor.h"
+
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -238,6 +240,11 @@ ClapPlugin::~ClapPlugin()
     juceLibrary.reset();
 }
 
+juce::AudioProcessor* ClapPlugin::getProcessor() const noexcept
+{
+    return processor.get();
+}
+
 ClapPlugin* ClapPlugin::from (const Plugin* p) noexcept
 {
     return p != nullptr ? static_cast<ClapPlugin*> (p->pluginData) : nullptr;
@@ -277,10 +284,7 @@ bool ClapPlugin::init()
     juceLibrary.emplace();
     eventLoop = std::make_unique<HostEventLoop> (host, [this] { return isMainThread(); });
 
-    processor.reset (createPluginFilter());
-
-    if (processor == nullptr)
-        return false;
+    processor = std::make_unique<TavoAudioProcessor>();
 
     numChannels = juce::jmin (juce::jmax (processor->getTotalNumInputChannels(), processor->getTotalNumOutputChannels()),
                               (int) std::size (channels) - 1);
@@ -689,14 +693,16 @@ bool ClapPlugin::loadState (const IStream* stream)
 
     juce::MemoryBlock block;
 
-    if (! readWholeStream (stream, block) || ! isLoadableState (block.getData(), block.getSize()))
+    if (! readWholeStream (stream, block))
         return false;
 
     {
         // The restored values reach the host through the rescan below, not as
         // parameter events.
         const ScopedHostChange hostChange (stateThread);
-        processor->setStateInformation (block.getData(), (int) block.getSize());
+
+        if (! processor->restoreState (block.getData(), (int) block.getSize()))
+            return false;
     }
 
     if (hostParams != nullptr && hostParams->rescan != nullptr)

@@ -11,14 +11,16 @@
 #include <optional>
 #include <thread>
 
+class TavoAudioProcessor;
+
 namespace tavo::clap
 {
 class EmbeddedEditor;
 class HostEventLoop;
 
 // One plug-in instance as the host sees it: the clap_plugin object and its
-// extensions, driving the processor from createPluginFilter() through the
-// juce::AudioProcessor interface only.
+// extensions, driving the processor through the juce::AudioProcessor
+// interface, plus restoreState, which tells the host whether a state was taken.
 class ClapPlugin : private juce::AudioProcessorParameter::Listener
 {
 public:
@@ -29,7 +31,7 @@ public:
     static ClapPlugin* from (const Plugin*) noexcept;
 
     // The processor behind the instance, for tests that run in the same program.
-    juce::AudioProcessor* getProcessor() const noexcept { return processor.get(); }
+    juce::AudioProcessor* getProcessor() const noexcept;
 
 private:
     // Lifecycle
@@ -108,7 +110,7 @@ private:
     // down with the last one.
     std::optional<juce::SharedResourcePointer<juce::ScopedJuceInitialiser_GUI>> juceLibrary;
     std::unique_ptr<HostEventLoop> eventLoop;
-    std::unique_ptr<juce::AudioProcessor> processor;
+    std::unique_ptr<TavoAudioProcessor> processor;
     std::unique_ptr<ParameterTable> parameters;
     std::unique_ptr<EmbeddedEditor> editorWindow;
 

@@ -1,7 +1,5 @@
 #include "StateStreams.h"
 
-#include <juce_audio_processors/juce_audio_processors.h>
-
 #include <climits>
 
 namespace tavo::clap
@@ -52,22 +50,5 @@ bool readWholeStream (const IStream* stream, juce::MemoryBlock& destination)
 
         destination.append (chunk, (std::size_t) got);
     }
-}
-
-bool isLoadableState (const void* data, std::size_t size)
-{
-    if (data == nullptr || size <= 8 || size > (std::size_t) INT_MAX)
-        return false;
-
-    auto* bytes = static_cast<const uint8_t*> (data);
-
-    if (juce::ByteOrder::littleEndianInt (bytes) != 0x21324356u)
-        return false;
-
-    if ((int32_t) juce::ByteOrder::littleEndianInt (bytes + 4) <= 0)
-        return false;
-
-    const auto xml = juce::AudioProcessor::getXmlFromBinary (data, (int) size);
-    return xml != nullptr && xml->hasTagName ("TavoState");
 }
 } // namespace tavo::clap

@@ -34,14 +34,19 @@ void TavoAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void TavoAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    restoreState (data, sizeInBytes);
+}
+
+bool TavoAudioProcessor::restoreState (const void* data, int sizeInBytes)
+{
     // getXmlFromBinary's unwrapping, with the text going through the guarded reader.
     if (data == nullptr || sizeInBytes <= 8 || juce::ByteOrder::littleEndianInt (data) != chunkMagic)
-        return;
+        return false;
 
     const auto length = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
 
     if (length <= 0)
-        return;
+        return false;
 
     const auto xml = parseUntrustedXml (static_cast<const char*> (data) + 8,
                                         (size_t) juce::jmin (sizeInBytes - 8, length));
@@ -50,12 +55,12 @@ void TavoAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
     // which the comparison ignores; initState never changes, apvts.state may
     // be replaced on the message thread meanwhile.
     if (xml == nullptr || ! xml->hasTagName (initState.getType().toString()))
-        return;
+        return false;
 
     auto tree = juce::ValueTree::fromXml (*xml);
 
     if (! tree.isValid())
-        return;
+        return false;
 
     auto bank = tree.getChildWithName (presetBankType);
 
@@ -73,4 +78,5 @@ void TavoAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
     replaceParameterState (tree);
     postCleanBaselineCapture();
     sendChangeMessage();
+    return true;
 }

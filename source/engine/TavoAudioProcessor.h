@@ -51,6 +51,10 @@ public:
     void setStateInformation (const void* data, int sizeInBytes) override;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
+    // What setStateInformation does, saying whether the chunk was taken: false,
+    // with nothing changed, for one it cannot read.
+    bool restoreState (const void* data, int sizeInBytes);
+
     // Preset bank (message thread).
     int getCurrentSlot() const;
     void setCurrentSlot (int n);

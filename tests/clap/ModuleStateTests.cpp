@@ -124,6 +124,12 @@ TEST_F (ModuleTest, RefusesStateItCannotReadAndChangesNothing)
     auto topBitLength = good;
     topBitLength[7] |= 0x80;
 
+    // Text that JUCE's own parser cannot survive: it recurses once per level,
+    // and never returns from a processing instruction that text follows.
+    auto withText = [] (const std::string& text) { return envelope (0x21324356u, (int32_t) text.size(), text); };
+    std::string deep = "<TavoState>";
+    for (int i = 0; i < 200000; ++i) deep += "<a>";
+
     const std::vector<std::pair<const char*, std::vector<uint8_t>>> cases {
         { "empty", {} },
         { "header only", { good.begin(), good.begin() + 8 } },
@@ -135,6 +141,8 @@ TEST_F (ModuleTest, RefusesStateItCannotReadAndChangesNothing)
         { "another root", stateWithRoot ("PresetBank") },
         { "unknown root", stateWithRoot ("SomethingElse") },
         { "random bytes", { 0x13, 0x37, 0x00, 0xff, 0x42, 0x42, 0x42, 0x42, 0x42, 0x42, 0x42 } },
+        { "deeply nested", withText (deep) },
+        { "processing instruction inside", withText (R"(<TavoState><PARAM id="mix" value="0.1"/>x<?pi?>y</TavoState>)") },
     };
 
     for (const auto& [name, bytes] : cases)

@@ -91,6 +91,7 @@ TEST_F (StateChunk, SecondInstanceReadsParametersBankAndCurrentSlot)
 
     TavoAudioProcessor second;
     second.setStateInformation (saved.getData(), (int) saved.getSize());
+    EXPECT_TRUE (second.restoreState (saved.getData(), (int) saved.getSize())) << "taking it again";
 
     for (auto* parameter : processor->getParameters())
     {
@@ -365,6 +366,7 @@ TEST_F (StateChunk, BadChunksChangeNothing)
 
     for (const auto& c : cases)
     {
+        EXPECT_FALSE (processor->restoreState (c.block.getData(), (int) c.block.getSize())) << c.what;
         processor->setStateInformation (c.block.getData(), (int) c.block.getSize());
         EXPECT_TRUE (chunk() == before) << c.what;
         EXPECT_EQ (settle(), 0) << c.what;
