@@ -5,6 +5,13 @@ using namespace stateTrees;
 
 namespace
 {
+// The parameter state as the bank and the clean baseline hold it: without "bypass".
+juce::ValueTree copyStateWithoutBypass (juce::AudioProcessorValueTreeState& apvts)
+{
+    auto state = apvts.copyState();
+    removeParamsWithIds (state, { "bypass" });
+    return state;
+}
 } // namespace
 
 void removeParamsWithIds (juce::ValueTree tree, const juce::StringArray& ids)
@@ -147,8 +154,7 @@ void TavoAudioProcessor::saveCurrentToSlot (int n)
     if (! isStoredSlotNumber (n))
         return;
 
-    auto state = apvts.copyState();
-    removeParamsWithIds (state, { "bypass" });
+    auto state = copyStateWithoutBypass (apvts);
 
     // Kept as the text that every state save writes, as a restored bank holds
     // it: formatting 3500 numbers would otherwise dominate each save.
@@ -160,8 +166,7 @@ void TavoAudioProcessor::saveCurrentToSlot (int n)
         const juce::ScopedLock sl (bankLock);
         auto old = findSlot (n);
 
-        const auto name = old.isValid() ? old.getProperty (nameId).toString()
-                                        : "Slot " + juce::String (n);
+        const auto name = old.isValid() ? old.getProperty (nameId).toString() : defaultSlotName (n);
 
         if (old.isValid())
             presetBank.removeChild (old, nullptr);
@@ -184,16 +189,12 @@ bool TavoAudioProcessor::isDirty()
     if (! cleanBaseline.isValid())
         return false;
 
-    auto current = apvts.copyState();
-    removeParamsWithIds (current, { "bypass" });
-    return ! current.isEquivalentTo (cleanBaseline);
+    return ! copyStateWithoutBypass (apvts).isEquivalentTo (cleanBaseline);
 }
 
 void TavoAudioProcessor::captureCleanBaseline()
 {
-    auto baseline = apvts.copyState();
-    removeParamsWithIds (baseline, { "bypass" });
-    cleanBaseline = baseline;
+    cleanBaseline = copyStateWithoutBypass (apvts);
 }
 
 void TavoAudioProcessor::postCleanBaselineCapture()

@@ -83,8 +83,7 @@ bool importSlotTree (int n, juce::ValueTree tree, juce::ValueTree& bank, SlotGet
 
     juce::ValueTree slot (slotType);
     slot.setProperty (indexId, n, nullptr);
-    slot.setProperty (nameId, tree.hasProperty (nameId) ? tree.getProperty (nameId).toString()
-                                                        : "Slot " + juce::String (n),
+    slot.setProperty (nameId, tree.hasProperty (nameId) ? tree.getProperty (nameId).toString() : defaultSlotName (n),
                       nullptr);
 
     auto content = tree.getChild (0).createCopy();

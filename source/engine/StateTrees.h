@@ -21,4 +21,7 @@ constexpr int lastSlot = 127;
 // 0 is "Init", which is never stored.
 inline bool isSlotNumber (int n) { return n >= 0 && n <= lastSlot; }
 inline bool isStoredSlotNumber (int n) { return n >= 1 && n <= lastSlot; }
+
+// The name a slot gets when it is stored without one.
+inline juce::String defaultSlotName (int n) { return "Slot " + juce::String (n); }
 } // namespace stateTrees

@@ -166,6 +166,5 @@ private:
     // Declared last so that it is destroyed first.
     AliveToken alive { *this };
 
-    JUCE_DECLARE_WEAK_REFERENCEABLE (TavoAudioProcessor)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TavoAudioProcessor)
 };
