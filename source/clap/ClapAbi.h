@@ -74,6 +74,14 @@ struct Host
     void (*requestCallback) (const Host*);
 };
 
+// The host's extension with the given id, or null; a host may leave
+// getExtension out.
+template <typename Extension>
+const Extension* hostExtension (const Host& host, const char* id)
+{
+    return host.getExtension != nullptr ? static_cast<const Extension*> (host.getExtension (&host, id)) : nullptr;
+}
+
 struct PluginFactory
 {
     uint32_t (*getPluginCount) (const PluginFactory*);

@@ -35,6 +35,12 @@ bool equals (const char* a, const char* b) noexcept
 {
     return a != nullptr && b != nullptr && std::strcmp (a, b) == 0;
 }
+
+// How many events a host's list holds; none when it is missing a function.
+uint32_t eventCount (const InputEvents* in) noexcept
+{
+    return in != nullptr && in->size != nullptr && in->get != nullptr ? in->size (in) : 0u;
+}
 } // namespace
 
 //==============================================================================
@@ -250,12 +256,6 @@ ClapPlugin* ClapPlugin::from (const Plugin* p) noexcept
     return p != nullptr ? static_cast<ClapPlugin*> (p->pluginData) : nullptr;
 }
 
-template <typename Extension>
-const Extension* ClapPlugin::hostExtension (const char* id) const
-{
-    return host.getExtension != nullptr ? static_cast<const Extension*> (host.getExtension (&host, id)) : nullptr;
-}
-
 bool ClapPlugin::isMainThread() const noexcept
 {
     return threadCheck == nullptr || threadCheck->isMainThread == nullptr || threadCheck->isMainThread (&host);
@@ -269,17 +269,17 @@ bool ClapPlugin::isAudioThread() const noexcept
 //==============================================================================
 bool ClapPlugin::init()
 {
-    threadCheck = hostExtension<HostThreadCheck> (extThreadCheck);
+    threadCheck = hostExtension<HostThreadCheck> (host, extThreadCheck);
 
     if (processor != nullptr || ! isMainThread())
         return false;
 
-    hostParams = hostExtension<HostParams> (extParams);
-    hostGui = hostExtension<HostGui> (extGui);
-    hostTrackInfo = hostExtension<HostTrackInfo> (extTrackInfo);
+    hostParams = hostExtension<HostParams> (host, extParams);
+    hostGui = hostExtension<HostGui> (host, extGui);
+    hostTrackInfo = hostExtension<HostTrackInfo> (host, extTrackInfo);
 
     if (hostTrackInfo == nullptr)
-        hostTrackInfo = hostExtension<HostTrackInfo> (extTrackInfoDraft);
+        hostTrackInfo = hostExtension<HostTrackInfo> (host, extTrackInfoDraft);
 
     juceLibrary.emplace();
     eventLoop = std::make_unique<HostEventLoop> (host, [this] { return isMainThread(); });
@@ -378,7 +378,7 @@ int32_t ClapPlugin::process (const Process& data)
     const auto frames = data.framesCount;
     const auto haveAudio = takeBuffers (data);
     const auto* in = data.inEvents;
-    const auto numEvents = in != nullptr && in->size != nullptr && in->get != nullptr ? in->size (in) : 0u;
+    const auto numEvents = eventCount (in);
 
     // Split the block at each event so a change takes effect at its sample.
     uint32_t position = 0;
@@ -561,10 +561,9 @@ void ClapPlugin::paramFlush (const InputEvents* in, const OutputEvents* out)
     {
         const ScopedHostChange hostChange (processThread);
 
-        if (in != nullptr && in->size != nullptr && in->get != nullptr)
-            for (uint32_t i = 0, n = in->size (in); i < n; ++i)
-                if (const auto* event = in->get (in, i))
-                    applyInputEvent (*event);
+        for (uint32_t i = 0, n = eventCount (in); i < n; ++i)
+            if (const auto* event = in->get (in, i))
+                applyInputEvent (*event);
     }
 
     sendQueuedChanges (out);

@@ -93,9 +93,6 @@ private:
     bool isMainThread() const noexcept;
     bool isAudioThread() const noexcept;
 
-    template <typename Extension>
-    const Extension* hostExtension (const char* id) const;
-
     struct Callbacks;
     friend struct Callbacks;
 

@@ -6,15 +6,6 @@ namespace juce { bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMe
 
 namespace tavo::clap
 {
-namespace
-{
-template <typename Extension>
-const Extension* hostExtension (const Host& host, const char* id)
-{
-    return host.getExtension != nullptr ? static_cast<const Extension*> (host.getExtension (&host, id)) : nullptr;
-}
-} // namespace
-
 HostEventLoop::HostEventLoop (const Host& h, std::function<bool()> mainThreadCheck)
     : host (h), isMainThread (std::move (mainThreadCheck))
 {
