@@ -6,6 +6,7 @@
 #include "editor/DoubleClickTextButton.h"
 #include "editor/DragAwareTooltipWindow.h"
 #include "editor/TavoSlider.h"
+#include "X11Parent.h"
 
 #include <vector>
 
@@ -135,4 +136,63 @@ TEST_F (WithTooltips, SwitchedOffNoTipAppears)
     pumpMessages (1500);
 
     EXPECT_FALSE (tooltips.isVisible());
+}
+
+namespace
+{
+// The editor as a host embeds it: a child of a plain X11 window that is not
+// JUCE's, which never hands the keyboard focus to JUCE.
+class EmbeddedInHost : public WithTavoLookAndFeel
+{
+protected:
+    EmbeddedInHost()
+    {
+        setUpKnob (knob, 94, 0.5);
+        knob.setTooltip ("Mix");
+        knob.setTopLeftPosition (150, 100);
+        editor.addAndMakeVisible (knob);
+        editor.setBounds (0, 0, 400, 300);
+        editor.addToDesktop (0, reinterpret_cast<void*> (host.id()));
+        editor.setVisible (true);
+        pumpMessages (200);
+    }
+
+    ~EmbeddedInHost() override { editor.removeFromDesktop(); }
+
+    // Hovers the knob's centre with the real pointer and waits past the delay.
+    void hoverKnob()
+    {
+        host.movePointerTo (150 + 47, 100 + 47);
+        pumpMessages (100);
+        host.movePointerTo (150 + 48, 100 + 47);
+        pumpMessages (1500);
+    }
+
+    X11Parent host { 400, 300, 50, 50 };
+    juce::Component editor;
+    TavoSlider knob;
+    DragAwareTooltipWindow tooltips { &editor };
+};
+} // namespace
+
+TEST_F (EmbeddedInHost, HoveringShowsTheTooltipWhileTheHostHasTheFocus)
+{
+    ASSERT_TRUE (host.isOpen());
+    host.takeFocus();
+    hoverKnob();
+
+    ASSERT_FALSE (juce::Process::isForegroundProcess()) << "no JUCE window had the focus";
+    EXPECT_TRUE (tooltips.isVisible());
+    EXPECT_EQ (tooltips.getTipFor (knob), "Mix");
+}
+
+TEST_F (EmbeddedInHost, NoTooltipWhileAnotherApplicationHasTheFocus)
+{
+    ASSERT_TRUE (host.isOpen());
+    X11Parent otherApplication { 200, 200, 800, 600 };
+    otherApplication.takeFocus();
+    hoverKnob();
+
+    EXPECT_FALSE (tooltips.isVisible());
+    EXPECT_EQ (tooltips.getTipFor (knob), "");
 }

@@ -11,7 +11,7 @@ namespace tavo::test
 class X11Parent
 {
 public:
-    X11Parent (int width, int height);
+    X11Parent (int width, int height, int x = 0, int y = 0);
     ~X11Parent();
 
     bool isOpen() const noexcept { return window != 0; }
@@ -20,6 +20,12 @@ public:
     std::vector<unsigned long> children() const;
     std::pair<int, int> sizeOf (unsigned long child) const;
     bool isViewable (unsigned long child) const;
+
+    // As a window manager would on a click: the keyboard focus goes to this window.
+    void takeFocus();
+
+    // Moves the real pointer to a point of this window, as the user would.
+    void movePointerTo (int x, int y);
 
 private:
     void* display = nullptr;

@@ -13,7 +13,7 @@ Display* asDisplay (void* d) { return static_cast<Display*> (d); }
 int ignoreErrors (Display*, XErrorEvent*) { return 0; }
 } // namespace
 
-X11Parent::X11Parent (int width, int height)
+X11Parent::X11Parent (int width, int height, int x, int y)
 {
     auto* d = XOpenDisplay (nullptr);
 
@@ -22,7 +22,7 @@ X11Parent::X11Parent (int width, int height)
 
     display = d;
     XSetErrorHandler (ignoreErrors);
-    window = XCreateSimpleWindow (d, DefaultRootWindow (d), 0, 0, (unsigned) width, (unsigned) height, 0, 0, 0);
+    window = XCreateSimpleWindow (d, DefaultRootWindow (d), x, y, (unsigned) width, (unsigned) height, 0, 0, 0);
     XMapWindow (d, window);
     XSync (d, False);
 }
@@ -69,5 +69,17 @@ bool X11Parent::isViewable (unsigned long child) const
     XWindowAttributes attributes {};
     XGetWindowAttributes (asDisplay (display), child, &attributes);
     return attributes.map_state == IsViewable;
+}
+
+void X11Parent::takeFocus()
+{
+    XSetInputFocus (asDisplay (display), window, RevertToParent, CurrentTime);
+    XSync (asDisplay (display), False);
+}
+
+void X11Parent::movePointerTo (int x, int y)
+{
+    XWarpPointer (asDisplay (display), None, window, 0, 0, 0, 0, x, y);
+    XSync (asDisplay (display), False);
 }
 } // namespace tavo::test
