@@ -1,6 +1,7 @@
 #include "TavoLookAndFeel.h"
 
 #include "BinaryData.h"
+#include "FallbackTypeface.h"
 
 #include <cmath>
 
@@ -25,12 +26,22 @@ TavoLookAndFeel::TavoLookAndFeel()
     setColour (juce::TooltipWindow::outlineColourId, juce::Colour (0xff385460));
     setColour (juce::TooltipWindow::textColourId, juce::Colour (0xffc8d8d0));
 
-    uiTypeface = juce::Typeface::createSystemTypefaceFor (BinaryData::AveriaGruesaLibreRegular_ttf, BinaryData::AveriaGruesaLibreRegular_ttfSize);
+    // JUCE 7 draws a character its face lacks as an empty box and asks no
+    // other face, so each face draws the symbols and the emoji that the
+    // editor shows from Unifont and the emoji face behind it.
+    using Face = FallbackTypeface;
+    const auto averia = Face::loadFace (BinaryData::AveriaGruesaLibreRegular_ttf, BinaryData::AveriaGruesaLibreRegular_ttfSize);
+    const auto barlow = Face::loadFace (BinaryData::BarlowCondensedRegular_ttf, BinaryData::BarlowCondensedRegular_ttfSize);
+    const auto amarna = Face::loadFace (BinaryData::AmarnaRegular_ttf, BinaryData::AmarnaRegular_ttfSize);
+    const auto unifont = Face::loadFace (BinaryData::unifont_otf, BinaryData::unifont_otfSize);
+    const auto emoji = Face::loadFace (BinaryData::NotoEmojiRegular_ttf, BinaryData::NotoEmojiRegular_ttfSize);
+
+    uiTypeface = Face::create (averia, { unifont, emoji });
     setDefaultSansSerifTypeface (uiTypeface);
 
-    condensedTypeface = juce::Typeface::createSystemTypefaceFor (BinaryData::BarlowCondensedRegular_ttf, BinaryData::BarlowCondensedRegular_ttfSize);
-    brandingTypeface = juce::Typeface::createSystemTypefaceFor (BinaryData::AmarnaRegular_ttf, BinaryData::AmarnaRegular_ttfSize);
-    unifontTypeface = juce::Typeface::createSystemTypefaceFor (BinaryData::unifont_otf, BinaryData::unifont_otfSize);
+    condensedTypeface = Face::create (barlow, { unifont, emoji });
+    brandingTypeface = Face::create (amarna, { unifont, emoji });
+    unifontTypeface = Face::create (unifont, { emoji });
 }
 
 TavoLookAndFeel::~TavoLookAndFeel() = default;
@@ -54,20 +65,39 @@ juce::Font TavoLookAndFeel::getTextButtonFont (juce::TextButton& button, int but
     return juce::LookAndFeel_V4::getTextButtonFont (button, buttonHeight);
 }
 
+namespace
+{
+// The width that LookAndFeel_V2::drawButtonText leaves the text between its indents.
+float textAreaWidthOfJuce (const juce::TextButton& button, const juce::Font& font)
+{
+    const int cornerSize = juce::jmin (button.getHeight(), button.getWidth()) / 2;
+    const int fontHeight = juce::roundToInt (font.getHeight() * 0.6f);
+    const int leftIndent = juce::jmin (fontHeight, 2 + cornerSize / (button.isConnectedOnLeft() ? 4 : 2));
+    const int rightIndent = juce::jmin (fontHeight, 2 + cornerSize / (button.isConnectedOnRight() ? 4 : 2));
+    return (float) (button.getWidth() - leftIndent - rightIndent);
+}
+} // namespace
+
 void TavoLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& button,
                                       bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown)
 {
     // JUCE's own text drawing indents the text by up to 9 pixels a side and
     // fits it into the rest: a 28-pixel symbol button would keep 10 pixels
-    // for a 27-pixel Unifont glyph, and "☰" shrinks to an ellipsis. Symbols
-    // get the whole button instead.
-    if (unifontTypeface != nullptr && button.getComponentID() == "unifont")
+    // for a 27-pixel Unifont glyph, and "☰" or "📚" shrinks to an ellipsis.
+    // Symbols, and any single character too wide for that rest, get the
+    // whole button instead.
+    const auto font = getTextButtonFont (button, button.getHeight());
+    const auto& text = button.getButtonText();
+    const bool unifontSymbol = unifontTypeface != nullptr && button.getComponentID() == "unifont";
+    const bool wideCharacter = text.length() == 1 && font.getStringWidthFloat (text) > textAreaWidthOfJuce (button, font);
+
+    if (unifontSymbol || wideCharacter)
     {
-        g.setFont (getTextButtonFont (button, button.getHeight()));
+        g.setFont (font);
         g.setColour (button.findColour (button.getToggleState() ? juce::TextButton::textColourOnId
                                                                 : juce::TextButton::textColourOffId)
                          .withMultipliedAlpha (button.isEnabled() ? 1.0f : 0.5f));
-        g.drawText (button.getButtonText(), button.getLocalBounds().toFloat(), juce::Justification::centred, false);
+        g.drawText (text, button.getLocalBounds().toFloat(), juce::Justification::centred, false);
         return;
     }
 

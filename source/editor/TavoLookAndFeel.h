@@ -6,6 +6,10 @@
 // becomes the default face of all text), the tooltip colours and drawing, the
 // rotary and linear sliders, and the font of text buttons (Unifont for those
 // whose component id is "unifont"). Panels set every other colour themselves.
+//
+// Each face draws the characters it lacks from Unifont and then from an
+// embedded emoji face (FallbackTypeface), so no text shows a missing-glyph
+// box; the faces keep their own names and measurements.
 class TavoLookAndFeel : public juce::LookAndFeel_V4
 {
 public:
@@ -30,7 +34,8 @@ public:
                            juce::Slider&) override;
 
     // Each stays empty when its data was refused; everything that uses one
-    // then falls back to the default font.
+    // then falls back to the default font. All but Unifont fall back to
+    // Unifont and the emoji face, Unifont to the emoji face.
     juce::Typeface::Ptr uiTypeface;         // Averia Gruesa Libre
     juce::Typeface::Ptr condensedTypeface;  // Barlow Condensed
     juce::Typeface::Ptr brandingTypeface;   // Amarna

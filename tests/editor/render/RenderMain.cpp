@@ -60,6 +60,12 @@ int main (int argc, char* argv[])
         juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
         {
             auto component = target->create();
+            if (component == nullptr)
+            {
+                std::cerr << args[0] << " cannot be drawn here (does it need an X display?)\n";
+                juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+                return 1;
+            }
             component->setVisible (true);
 
             const auto bounds = component->getLocalBounds();

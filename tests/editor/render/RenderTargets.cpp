@@ -1,5 +1,6 @@
 #include "RenderTargets.h"
 
+#include "TopPanelViews.h"
 #include "WidgetGallery.h"
 
 const std::vector<RenderTarget>& getRenderTargets()
@@ -7,6 +8,8 @@ const std::vector<RenderTarget>& getRenderTargets()
     static const std::vector<RenderTarget> targets {
         { "widgets", "every widget and face of the look-and-feel in its states",
           [] { return std::make_unique<WidgetGallery>(); } },
+        { "topPanel", "the top bar on a real processor, plain and modified", makeTopPanelView },
+        { "topPanelDialogs", "the top bar's dialogs, message boxes and menus", makeTopPanelDialogsView },
     };
     return targets;
 }

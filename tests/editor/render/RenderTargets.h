@@ -10,7 +10,8 @@
 // TavoLookAndFeel already JUCE's default and must return the component at
 // the size it is to be drawn. Something that needs more than a component
 // (a processor behind an editor, say) returns a holder component that owns
-// it and shows the real one as its child.
+// it and shows the real one as its child. It returns nothing when it cannot
+// be drawn here (it needs a display, say).
 struct RenderTarget
 {
     juce::String name;

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+// The characters a TrueType or OpenType font maps to a real glyph (not glyph
+// 0, the missing-glyph box), read from the Unicode subtables of its 'cmap'.
+// JUCE 7 cannot say whether a face has a character (FreeType hands it the box
+// instead), so the faces' own data is asked.
+class FontCoverage
+{
+public:
+    struct Range
+    {
+        char32_t first, last; // inclusive
+    };
+
+    FontCoverage() = default;
+
+    // Empty when the data is no font or its character map cannot be read;
+    // every read is bounds-checked.
+    static FontCoverage fromFontData (const void* data, std::size_t size);
+
+    bool contains (char32_t c) const noexcept;
+    bool isEmpty() const noexcept { return ranges.empty(); }
+
+    // Sorted, disjoint and not adjacent.
+    const std::vector<Range>& getRanges() const noexcept { return ranges; }
+
+private:
+    std::vector<Range> ranges;
+};

@@ -1,0 +1,116 @@
+#pragma once
+
+#include "UnifontTextButton.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+class TavoAudioProcessor;
+
+// The bar across the top of the editor: preset navigation and the list of
+// the 128 slots (marked with "* " while the parameters differ from the last
+// loaded or saved state), the preset and help menus, undo and redo, the
+// performance, logo and tooltips toggles and the power switch.
+//
+// Bank, undo and file work go straight to the processor on the message
+// thread; the panel follows the processor through its change messages, a
+// 250 ms poll of isDirty() and a listener on "bypass". Every asynchronous
+// answer (menus, dialogs, message boxes, file choosers, delayed focus)
+// holds a SafePointer and does nothing once the panel is gone; the posted
+// power state is the panel's own AsyncUpdater and goes with it.
+//
+// The members are split by concern: TopPanel.cpp (bar, list, navigation,
+// power), TopPanelDialogs.cpp (the five preset dialogs),
+// TopPanelPresetMenu.cpp (preset menu, files, clipboard) and
+// TopPanelHelpMenu.cpp (help menu, About box).
+class TopPanel : public juce::Component,
+                 public juce::ChangeListener,
+                 public juce::AudioProcessorValueTreeState::Listener,
+                 public juce::Timer
+{
+public:
+    explicit TopPanel (TavoAudioProcessor&);
+    ~TopPanel() override;
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    void changeListenerCallback (juce::ChangeBroadcaster*) override;
+    // Any thread: only posts the power button's new state.
+    void parameterChanged (const juce::String& parameterID, float newValue) override;
+    void timerCallback() override;
+
+    void setUpButton (juce::Button&, const juce::String& text);
+    void refreshPresetList();
+    void showPresetState (bool modified);
+    void stepPreset (int delta);
+    void onPresetBoxChanged();
+
+    // Preset dialogs.
+    void askSaveOrDiscard (int targetSlot);
+    void showSaveAsDialog();
+    void showRenameEditDialog (int slot);
+    void askDestinationSlot (const juce::String& title, std::function<void (int)> onChosen);
+    void confirmOverwriteSlot (int slot, std::function<void()> onConfirmed);
+
+    // Preset menu and its file and clipboard actions.
+    void showPresetMenu();
+    void onPresetMenuResult (int id);
+    void onImportPresetFileChosen (const juce::FileChooser&);
+    void onExportPresetFileChosen (const juce::FileChooser&, int slot);
+    void onImportBankFileChosen (const juce::FileChooser&);
+    void onExportBankFileChosen (const juce::FileChooser&);
+    void onReplaceBankConfirmed (int result, const juce::File& bankFile);
+    void importPresetIntoSlot (int slot, const juce::File& presetFile);
+    void pasteIntoSlot (int slot, const juce::String& clipboardText);
+    void rememberChooserFolder (const juce::File& chosen);
+
+    // Help menu.
+    void showHelpMenu();
+    void onHelpMenuResult (int id);
+
+    TavoAudioProcessor* processor;
+
+    juce::TextButton prevButton;
+    juce::TextButton nextButton;
+    juce::TextButton menuButton;
+    juce::TextButton presetMenuButton;
+    juce::TextButton tooltipsButton;
+    juce::TextButton undoButton;
+    juce::TextButton redoButton;
+    juce::TextButton perfButton;
+    juce::TextButton logoButton;
+    UnifontTextButton powerButton;
+    juce::ComboBox presetBox;
+
+    std::function<void (bool)> onTooltipsToggled;
+    std::function<void()> onControlsRefreshed;
+    std::function<void()> onPresetLoaded;
+    std::function<void (bool)> onBrandingToggled;
+
+    bool presetModified = false;
+    std::unique_ptr<juce::FileChooser> fileChooser;
+    juce::File lastDirectory;
+
+private:
+    // The power button's state as "bypass" last set it, handed to the message thread.
+    struct PostedPowerState : public juce::AsyncUpdater
+    {
+        explicit PostedPowerState (TopPanel& p) : panel (p) {}
+        void handleAsyncUpdate() override;
+
+        TopPanel& panel;
+        std::atomic<bool> lit { true };
+    };
+
+    PostedPowerState postedPower { *this };
+
+    void launchChooser (const juce::String& title, const juce::File& initialFile, int chooserFlags,
+                        std::function<void (TopPanel&, const juce::FileChooser&)> completion);
+    void showWarning (const juce::String& title, const juce::String& message);
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TopPanel)
+};
