@@ -7,6 +7,6 @@
 // The top bar on a real processor, in a plain and a modified state.
 std::unique_ptr<juce::Component> makeTopPanelView();
 
-// The top bar's dialogs, message boxes and both menus as they look on
-// screen; nothing without a display, which the dialogs lay themselves out on.
+// The top bar's dialogs, the About box and both menus, opened for real and
+// pictured as they stand on screen; nothing without a display.
 std::unique_ptr<juce::Component> makeTopPanelDialogsView();
