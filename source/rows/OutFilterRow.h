@@ -1,0 +1,228 @@
+#pragma once
+
+#include "ResponseCurveEvaluator.h"
+#include "editor/DoubleClickTextButton.h"
+#include "editor/DragTooltipProvider.h"
+#include "editor/TavoSlider.h"
+#include "editor/UnifontDoubleClickTextButton.h"
+#include "engine/SpectrumAnalyser.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <memory>
+
+// The panel below the top bar: the plot of both channels' responses over the
+// live spectra, the channel tabs at its left edge and the side panel with the
+// channel controls. The row edits channel A or B (selectedChannel); while
+// linked, channel B follows every band change of A.
+//
+// Every plot drag reaches the parameters through eleven hidden band sliders
+// whose attachments address the selected channel; buttons, link, copy and
+// reset write parameters by id. A parameter the tree lacks is skipped
+// everywhere. Only the M/S button and presses of the mix knob open change
+// gestures (and so make undo records).
+//
+// The code is split by concern:
+//   OutFilterRow.cpp          construction, layout, destruction
+//   OutFilterRowChannels.cpp  channel selection, link and M/S, delta, filter
+//                             mode, resets, the parameter listener
+//   OutFilterRowPainting.cpp  paint
+//   OutFilterRowMouse.cpp     tooltips and drags
+//   OutFilterRowSpectrum.cpp  the spectrum timer
+// The plot's coordinate maps are free functions in PlotGeometry.h, the
+// response maths in ResponseCurves.h.
+//
+// Message thread, except parameterChanged (any thread).
+class OutFilterRow : public juce::Component,
+                     public juce::TooltipClient,
+                     public DragTooltipProvider,
+                     public juce::AudioProcessorValueTreeState::Listener,
+                     public juce::Timer
+{
+public:
+    // The ids come in A/B pairs: HP freq, HP Q, Mid freq, Mid gain, Mid Q, LP
+    // freq, LP Q, delta, Bass tilt freq, Bass tilt gain, Treb tilt freq, Treb
+    // tilt gain, EQ mode. Links the channels before returning (and unlinks at
+    // once when "msMode" is on).
+    OutFilterRow (juce::AudioProcessorValueTreeState& parameters,
+                  const juce::String& hpA, const juce::String& hpB,
+                  const juce::String& hpQA, const juce::String& hpQB,
+                  const juce::String& midFA, const juce::String& midFB,
+                  const juce::String& midGA, const juce::String& midGB,
+                  const juce::String& midQA, const juce::String& midQB,
+                  const juce::String& lpA, const juce::String& lpB,
+                  const juce::String& lpQA, const juce::String& lpQB,
+                  const juce::String& deltaA, const juce::String& deltaB,
+                  const juce::String& bassTiltFA, const juce::String& bassTiltFB,
+                  const juce::String& bassTiltGA, const juce::String& bassTiltGB,
+                  const juce::String& trebTiltFA, const juce::String& trebTiltFB,
+                  const juce::String& trebTiltGA, const juce::String& trebTiltGB,
+                  const juce::String& eqModeXA, const juce::String& eqModeXB);
+
+    // Stops the timer, switches both taps off, then leaves the 27 listener
+    // registrations before any member goes.
+    ~OutFilterRow() override;
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+
+    juce::String getTooltip() override;
+    bool isDragging() override;
+    juce::String getDragTooltip() override;
+
+    // Any thread: compares the id and posts one message, guarded by a safe
+    // pointer; touches no control and takes no lock.
+    void parameterChanged (const juce::String& parameterID, float newValue) override;
+
+    void timerCallback() override;
+
+    // (58, 0, width - 258, height) and (width - 192, 0, 134, height).
+    juce::Rectangle<int> getPlotBounds() const;
+    juce::Rectangle<int> getSidePanelBounds() const;
+
+    //==============================================================================
+    // Channel controls (OutFilterRowChannels.cpp)
+
+    void selectChannel (int channel);
+    void rebuildAttachments();
+    void setLinked (bool on);
+    void setMsMode (bool ms);
+
+    void updateDeltaButtons();
+    void updateEqModeButtons();
+    void updateDeltaTooltips();
+
+    // Back to the parameters' defaults, without a change gesture. A channel's
+    // reset covers its eleven bands and its filter mode, not its delta mode.
+    void resetChannel (int channel);
+    void resetBothChannels();
+    void resetBell (int channel);
+    void resetBandParameter (int band, int channel);
+
+    void saveChannelBValues();
+    void restoreChannelBValues();
+    void copyChannelAToB();
+
+    void setDeltaMode (int channel, float mode);
+    void resetDeltaMode (int channel);
+
+    void onTabAClicked();
+    void onTabBClicked();
+    void onTabADoubleClicked();
+    void onTabBDoubleClicked();
+    void onLinkClicked();
+    void onLinkDoubleClicked();
+    void onDeltaAClicked();
+    void onDeltaADoubleClicked();
+    void onDeltaBClicked();
+    void onDeltaBDoubleClicked();
+    void onEqModeAClicked();
+    void onEqModeBClicked();
+    void onMsModeClicked();
+    void onBandSliderValueChanged (int band);
+
+    //==============================================================================
+    static constexpr int numBands = 11;
+
+    // Band indices, in the order of bandSliders and bandParamIds.
+    enum Band
+    {
+        hpFreqBand, hpQBand, midFreqBand, midGainBand, midQBand, lpFreqBand, lpQBand,
+        bassTiltFreqBand, bassTiltGainBand, trebTiltFreqBand, trebTiltGainBand
+    };
+
+    static constexpr juce::uint32 channelColourA = 0xffa0d8d0;
+    static constexpr juce::uint32 channelColourB = 0xffe8d090;
+
+    //==============================================================================
+    // Fields. Construction runs in this order and destruction in reverse, so
+    // every attachment goes before its slider.
+
+    std::function<void (bool showInput, bool showOutput)> onDisplayModeChanged;
+
+    juce::AudioProcessorValueTreeState* apvts;
+    juce::String bandParamIds[numBands][2];
+    juce::String deltaParamIds[2];
+    juce::String eqModeParamIds[2];
+
+    std::unique_ptr<juce::Drawable> yinYangDrawable;
+    juce::Image logoImage;
+
+    // The processor's taps, written by the editor; not owned.
+    SpectrumAnalyser* inputAnalyser = nullptr;
+    SpectrumAnalyser* outputAnalyser = nullptr;
+
+    bool showBranding = true;
+    bool showInputSpectrum = false;
+    bool showOutputSpectrum = false;
+
+    bool hoverActive = false;
+    float hoverFreq = 0.0f;
+    float hoverGainDb = 0.0f;
+    int hoverX = 0, hoverY = 0;
+
+    // Never visible, never hit by the mouse; they only carry plot drags.
+    TavoSlider bandSliders[numBands];
+    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> bandAttachments[numBands];
+
+    DoubleClickTextButton channelTabA { "A" };
+    DoubleClickTextButton channelTabB { "B" };
+    DoubleClickTextButton linkButton { "Link" };
+    juce::TextButton msModeButton;
+    TavoSlider mixSlider;
+    juce::Label mixLeftLabel;
+    juce::Label mixRightLabel;
+    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> mixAttachment;
+    UnifontDoubleClickTextButton deltaButtonA;
+    UnifontDoubleClickTextButton deltaButtonB;
+    juce::TextButton eqModeButtonA { "P" };
+    juce::TextButton eqModeButtonB { "P" };
+
+    // Live only in the row: every opening links again and selects A.
+    bool linked = false;
+    bool relinkAfterMsMode = false;
+    int selectedChannel = 0;
+    int channelBeforeLink = 0;
+    bool msModeActive = false;
+    float savedChannelBValues[numBands] {};
+
+    // Plot drag state; dragHandle holds a handle code, 0 = none.
+    int dragHandle = 0;
+    int dragStartX = 0, dragStartY = 0;
+    // HP freq, LP freq, Mid freq, Mid gain, Mid Q, HP Q, LP Q, Bass tilt
+    // freq, Bass tilt gain, Treb tilt freq, Treb tilt gain.
+    float dragStartValues[numBands] { 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.707f, 0.707f, 0.0f, 0.0f, 0.0f, 0.0f };
+    int wingSide = 0;
+    float wingStartOffset = 20.0f;
+    float wingMinOffset = 9.0f;
+    float wingMaxOffset = 50.0f;
+
+    // The curves' per-column frequencies and trigonometry, kept between paints.
+    ResponseCurveEvaluator curveEvaluator;
+
+private:
+    void setUpChannelTab (DoubleClickTextButton& button, juce::uint32 onColour);
+    void setUpDeltaButton (UnifontDoubleClickTextButton& button);
+    void setUpEqModeButton (juce::TextButton& button);
+    void setUpMixLabel (juce::Label& label, juce::Justification justification);
+
+    // The 27 ids the row listens to, in the order of registration.
+    void forEachListenedId (const std::function<void (const juce::String&)>& visit) const;
+
+    // Parameter access by id; a missing parameter reads as 0 and takes no write.
+    juce::RangedAudioParameter* parameter (const juce::String& id) const;
+    float currentValue (const juce::String& id) const;
+    void writePlainValue (const juce::String& id, float value);
+    void writeDefault (const juce::String& id);
+    void writeSwitch (const juce::String& id, bool on);
+    void copyParameter (const juce::String& from, const juce::String& to);
+
+    int nextDeltaMode (int channel) const;
+    // Posts work for this row to the message thread; it is dropped if the row has gone by then.
+    template <typename Work>
+    void postToRow (Work work);
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OutFilterRow)
+};

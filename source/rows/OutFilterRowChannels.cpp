@@ -1,0 +1,437 @@
+#include "OutFilterRow.h"
+
+#include "PlotGeometry.h"
+
+namespace
+{
+juce::String utf8 (const char* text) { return juce::String (juce::CharPointer_UTF8 (text)); }
+
+// Glyph of delta mode 0 (normal), 1 (delta monitor) and 2 (polarity flip).
+const juce::String& deltaModeGlyph (int mode)
+{
+    static const juce::String glyphs[] { utf8 ("\xce\x94"), utf8 ("\xce\x94"), utf8 ("\xc3\x98") };
+    return glyphs[mode];
+}
+} // namespace
+
+//==============================================================================
+// Parameter access
+
+juce::RangedAudioParameter* OutFilterRow::parameter (const juce::String& id) const
+{
+    return apvts->getParameter (id);
+}
+
+float OutFilterRow::currentValue (const juce::String& id) const
+{
+    if (auto* raw = apvts->getRawParameterValue (id))
+        return raw->load();
+
+    return 0.0f;
+}
+
+void OutFilterRow::writePlainValue (const juce::String& id, float value)
+{
+    if (auto* p = parameter (id))
+    {
+        const auto& range = p->getNormalisableRange();
+        p->setValueNotifyingHost (range.convertTo0to1 (range.snapToLegalValue (value)));
+    }
+}
+
+void OutFilterRow::writeDefault (const juce::String& id)
+{
+    if (auto* p = parameter (id))
+        p->setValueNotifyingHost (p->getDefaultValue());
+}
+
+void OutFilterRow::writeSwitch (const juce::String& id, bool on)
+{
+    if (auto* p = parameter (id))
+        p->setValueNotifyingHost (on ? 1.0f : 0.0f);
+}
+
+void OutFilterRow::copyParameter (const juce::String& from, const juce::String& to)
+{
+    auto* source = parameter (from);
+    auto* destination = parameter (to);
+
+    if (source != nullptr && destination != nullptr)
+        destination->setValueNotifyingHost (source->getValue());
+}
+
+//==============================================================================
+// Channel selection and band mirroring
+
+void OutFilterRow::selectChannel (int channel)
+{
+    selectedChannel = channel;
+    channelTabA.setToggleState (channel == 0, juce::dontSendNotification);
+    channelTabB.setToggleState (channel == 1, juce::dontSendNotification);
+    rebuildAttachments();
+    updateDeltaButtons();
+    updateEqModeButtons();
+    repaint();
+}
+
+void OutFilterRow::rebuildAttachments()
+{
+    // A new attachment sets its slider to the parameter's value synchronously,
+    // so onBandSliderValueChanged runs for every slider whose value changes.
+    for (int i = 0; i < numBands; ++i)
+    {
+        bandAttachments[i].reset();
+
+        const auto& id = bandParamIds[i][selectedChannel];
+        if (parameter (id) != nullptr)
+            bandAttachments[i] = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (*apvts, id, bandSliders[i]);
+    }
+}
+
+void OutFilterRow::onBandSliderValueChanged (int band)
+{
+    if (linked)
+        writePlainValue (bandParamIds[band][1], (float) bandSliders[band].getValue());
+
+    repaint();
+}
+
+//==============================================================================
+// Link
+
+void OutFilterRow::setLinked (bool on)
+{
+    if (on == linked)
+    {
+        linkButton.setToggleState (on, juce::dontSendNotification);
+        return;
+    }
+
+    linked = on;
+    linkButton.setToggleState (on, juce::dontSendNotification);
+
+    if (on)
+    {
+        channelBeforeLink = selectedChannel;
+        saveChannelBValues();
+        copyChannelAToB();
+        channelTabB.setEnabled (false);
+        channelTabA.setVisible (false);
+        channelTabB.setVisible (false);
+
+        if (selectedChannel == 1)
+        {
+            selectedChannel = 0;
+            channelTabA.setToggleState (true, juce::dontSendNotification);
+            channelTabB.setToggleState (false, juce::dontSendNotification);
+            rebuildAttachments();
+            updateDeltaButtons();
+            updateEqModeButtons();
+            repaint();
+        }
+    }
+    else
+    {
+        restoreChannelBValues();
+        channelTabB.setEnabled (true);
+        channelTabA.setVisible (true);
+        channelTabB.setVisible (true);
+        selectChannel (channelBeforeLink);
+    }
+
+    deltaButtonB.setVisible (! linked);
+    eqModeButtonB.setVisible (! linked);
+    updateDeltaTooltips();
+    resized();
+    repaint();
+}
+
+void OutFilterRow::saveChannelBValues()
+{
+    for (int i = 0; i < numBands; ++i)
+        if (auto* p = parameter (bandParamIds[i][1]))
+            savedChannelBValues[i] = p->getValue();
+}
+
+void OutFilterRow::restoreChannelBValues()
+{
+    for (int i = 0; i < numBands; ++i)
+        if (auto* p = parameter (bandParamIds[i][1]))
+            p->setValueNotifyingHost (savedChannelBValues[i]);
+}
+
+void OutFilterRow::copyChannelAToB()
+{
+    for (auto& ids : bandParamIds)
+        copyParameter (ids[0], ids[1]);
+
+    copyParameter (deltaParamIds[0], deltaParamIds[1]);
+    copyParameter (eqModeParamIds[0], eqModeParamIds[1]);
+}
+
+//==============================================================================
+// M/S mode
+
+void OutFilterRow::setMsMode (bool ms)
+{
+    msModeActive = ms;
+
+    if (ms)
+    {
+        relinkAfterMsMode = linked;
+
+        // Polarity flip has no meaning on mid and side.
+        for (int channel = 0; channel < 2; ++channel)
+            if ((int) currentValue (deltaParamIds[channel]) == 2)
+                resetDeltaMode (channel);
+
+        if (linked)
+            linkButton.setToggleState (false, juce::sendNotification);
+
+        linkButton.setEnabled (false);
+        linkButton.setAlpha (0.4f);
+    }
+    else
+    {
+        linkButton.setEnabled (true);
+        linkButton.setAlpha (1.0f);
+
+        if (relinkAfterMsMode && ! linked)
+            linkButton.setToggleState (true, juce::sendNotification);
+    }
+
+    const auto letterA = channelLetter (ms, false);
+    const auto letterB = channelLetter (ms, true);
+    channelTabA.setButtonText (letterA);
+    channelTabB.setButtonText (letterB);
+    channelTabA.setTooltip ("Channel " + letterA + ". Double-click to reset " + letterA + "'s filter to defaults.");
+    channelTabB.setTooltip ("Channel " + letterB + ". Double-click to reset " + letterB + "'s filter to defaults.");
+    updateDeltaTooltips();
+
+    msModeButton.setToggleState (ms, juce::dontSendNotification);
+    msModeButton.setButtonText (ms ? "M/S" : "L/R");
+    mixLeftLabel.setText (ms ? "Mono" : "Dry", juce::dontSendNotification);
+    mixRightLabel.setText (ms ? "Sides" : "Wet", juce::dontSendNotification);
+    mixSlider.resetValue = ms ? 0.5 : 1.0;
+    repaint();
+}
+
+//==============================================================================
+// Delta and filter mode
+
+int OutFilterRow::nextDeltaMode (int channel) const
+{
+    const int current = (int) currentValue (deltaParamIds[channel]);
+
+    if (current == 0)
+        return 1;
+
+    return (current == 1 && ! msModeActive) ? 2 : 0;
+}
+
+void OutFilterRow::setDeltaMode (int channel, float mode)
+{
+    writePlainValue (deltaParamIds[channel], mode);
+}
+
+void OutFilterRow::resetDeltaMode (int channel)
+{
+    setDeltaMode (channel, 0.0f);
+}
+
+void OutFilterRow::onDeltaAClicked()
+{
+    const int next = nextDeltaMode (0);
+    setDeltaMode (0, (float) next);
+
+    if (linked)
+        setDeltaMode (1, (float) next);
+}
+
+void OutFilterRow::onDeltaADoubleClicked()
+{
+    resetDeltaMode (0);
+
+    if (linked)
+        resetDeltaMode (1);
+}
+
+void OutFilterRow::onDeltaBClicked()
+{
+    setDeltaMode (1, (float) nextDeltaMode (1));
+}
+
+void OutFilterRow::onDeltaBDoubleClicked()
+{
+    resetDeltaMode (1);
+}
+
+void OutFilterRow::updateDeltaButtons()
+{
+    UnifontDoubleClickTextButton* buttons[] { &deltaButtonA, &deltaButtonB };
+
+    for (int channel = 0; channel < 2; ++channel)
+    {
+        if (parameter (deltaParamIds[channel]) == nullptr)
+            continue;
+
+        const int mode = juce::jlimit (0, 2, (int) currentValue (deltaParamIds[channel]));
+        buttons[channel]->setToggleState (mode != 0, juce::dontSendNotification);
+        buttons[channel]->setButtonText (deltaModeGlyph (mode));
+    }
+
+    deltaButtonA.repaint();
+    deltaButtonB.repaint();
+}
+
+void OutFilterRow::updateDeltaTooltips()
+{
+    const auto cycle = utf8 ("click to cycle \xe2\x80\x94 ")
+                     + (msModeActive ? "delta monitor" : "delta monitor / polarity flip");
+
+    if (linked)
+    {
+        deltaButtonA.setTooltip (cycle + " (both channels). Double-click to reset.");
+        return;
+    }
+
+    deltaButtonA.setTooltip ("Ch " + channelLetter (msModeActive, false) + ": " + cycle + ". Double-click to reset.");
+    deltaButtonB.setTooltip ("Ch " + channelLetter (msModeActive, true) + ": " + cycle + ". Double-click to reset.");
+}
+
+void OutFilterRow::onEqModeAClicked()
+{
+    const bool on = eqModeButtonA.getToggleState();
+    writeSwitch (eqModeParamIds[0], on);
+
+    if (linked)
+        writeSwitch (eqModeParamIds[1], on);
+}
+
+void OutFilterRow::onEqModeBClicked()
+{
+    writeSwitch (eqModeParamIds[1], eqModeButtonB.getToggleState());
+}
+
+void OutFilterRow::updateEqModeButtons()
+{
+    juce::TextButton* buttons[] { &eqModeButtonA, &eqModeButtonB };
+
+    for (int channel = 0; channel < 2; ++channel)
+    {
+        if (parameter (eqModeParamIds[channel]) == nullptr)
+            continue;
+
+        const bool on = currentValue (eqModeParamIds[channel]) > 0.5f;
+        buttons[channel]->setToggleState (on, juce::dontSendNotification);
+        buttons[channel]->setButtonText (on ? "X" : "P");
+    }
+
+    repaint();
+}
+
+//==============================================================================
+// M/S button and the tabs and Link
+
+void OutFilterRow::onMsModeClicked()
+{
+    // The row's texts follow when "msMode" comes back through parameterChanged.
+    const bool on = msModeButton.getToggleState();
+
+    if (auto* ms = parameter ("msMode"))
+    {
+        ms->beginChangeGesture();
+        ms->setValueNotifyingHost (on ? 1.0f : 0.0f);
+        ms->endChangeGesture();
+    }
+
+    if (auto* mix = parameter ("mix"))
+    {
+        const auto& range = mix->getNormalisableRange();
+        mix->beginChangeGesture();
+        mix->setValueNotifyingHost (range.convertTo0to1 (range.snapToLegalValue (on ? 0.5f : 1.0f)));
+        mix->endChangeGesture();
+    }
+}
+
+void OutFilterRow::onTabAClicked() { selectChannel (0); }
+
+void OutFilterRow::onTabBClicked()
+{
+    if (! linked)
+        selectChannel (1);
+}
+
+void OutFilterRow::onTabADoubleClicked() { resetChannel (0); }
+
+void OutFilterRow::onTabBDoubleClicked()
+{
+    if (! linked)
+        resetChannel (1);
+}
+
+void OutFilterRow::onLinkClicked() { setLinked (linkButton.getToggleState()); }
+
+void OutFilterRow::onLinkDoubleClicked() { resetBothChannels(); }
+
+//==============================================================================
+// Resets
+
+void OutFilterRow::resetChannel (int channel)
+{
+    for (auto& ids : bandParamIds)
+        writeDefault (ids[channel]);
+
+    writeDefault (eqModeParamIds[channel]);
+}
+
+void OutFilterRow::resetBothChannels()
+{
+    resetChannel (0);
+    resetChannel (1);
+}
+
+void OutFilterRow::resetBell (int channel)
+{
+    for (int band : { midFreqBand, midGainBand, midQBand })
+        resetBandParameter (band, channel);
+}
+
+void OutFilterRow::resetBandParameter (int band, int channel)
+{
+    writeDefault (bandParamIds[band][channel]);
+}
+
+//==============================================================================
+// Parameter listener
+
+template <typename Work>
+void OutFilterRow::postToRow (Work work)
+{
+    juce::MessageManager::callAsync ([row = SafePointer<OutFilterRow> (this), work]
+    {
+        if (auto* r = row.getComponent())
+            work (*r);
+    });
+}
+
+void OutFilterRow::parameterChanged (const juce::String& parameterID, float newValue)
+{
+    if (parameterID == deltaParamIds[0] || parameterID == deltaParamIds[1])
+    {
+        postToRow ([] (OutFilterRow& row) { row.updateDeltaButtons(); });
+    }
+    else if (parameterID == eqModeParamIds[0] || parameterID == eqModeParamIds[1])
+    {
+        postToRow ([] (OutFilterRow& row) { row.updateEqModeButtons(); });
+    }
+    else if (parameterID == "msMode")
+    {
+        const bool ms = newValue > 0.5f;
+        postToRow ([ms] (OutFilterRow& row) { row.setMsMode (ms); });
+    }
+    else
+    {
+        postToRow ([] (OutFilterRow& row) { row.repaint(); });
+    }
+}

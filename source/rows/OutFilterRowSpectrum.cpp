@@ -1,0 +1,6 @@
+#include "OutFilterRow.h"
+
+void OutFilterRow::timerCallback()
+{
+    // The timer only runs while a spectrum is shown; nothing switches one on yet.
+}

@@ -1,0 +1,748 @@
+// The row on a real processor's parameter tree, with the message loop pumped
+// so that posted notifications and attachment updates arrive.
+#include "EditorTestSupport.h"
+#include "MessagePump.h"
+#include "RowTestSupport.h"
+#include "engine/TavoAudioProcessor.h"
+
+#include <array>
+#include <thread>
+
+using namespace tavo::test;
+
+namespace
+{
+using Bands = std::array<float, OutFilterRow::numBands>;
+
+// Plain values of the eleven bands, then delta and filter mode.
+struct ChannelSetting
+{
+    Bands bands;
+    float delta, eqModeX;
+};
+
+const ChannelSetting settingA { { 40, 1.2f, 1500, 4, 2, 15000, 0.9f, 180, 3, 5000, -2 }, 2, 1 };
+const ChannelSetting settingB { { 100, 0.5f, 300, -6, 5, 8000, 3, 90, -4, 7000, 6 }, 1, 0 };
+const ChannelSetting settingC { { 25, 4.0f, 900, 9, 0.4f, 19000, 6, 400, -7, 3000, 1 }, 0, 1 };
+
+const juce::ModifierKeys leftButton { juce::ModifierKeys::leftButtonModifier };
+
+// What the host hears: value changes and gesture brackets, in order.
+struct HostRecorder : public juce::AudioProcessorListener
+{
+    struct Event
+    {
+        char kind; // 'v' value, 'b' gesture begins, 'e' gesture ends
+        int index;
+        float value;
+    };
+
+    std::vector<Event> events;
+
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override { events.push_back ({ 'v', index, value }); }
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override { events.push_back ({ 'b', index, 0 }); }
+    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override { events.push_back ({ 'e', index, 0 }); }
+
+    int gestures() const { return (int) std::count_if (events.begin(), events.end(), [] (auto& e) { return e.kind != 'v'; }); }
+};
+
+class Row : public WithTavoLookAndFeel
+{
+public:
+    Row() { processor.addListener (&host); }
+
+    ~Row() override
+    {
+        row.reset();
+        pumpMessages (5);
+        processor.removeListener (&host);
+    }
+
+    juce::RangedAudioParameter& param (const juce::String& id) { return *processor.apvts.getParameter (id); }
+    float get (const juce::String& id) { return processor.apvts.getRawParameterValue (id)->load(); }
+    float normalised (const juce::String& id) { return param (id).getValue(); }
+    int indexOf (const juce::String& id) { return param (id).getParameterIndex(); }
+
+    // A host write on the message thread.
+    void set (const juce::String& id, float plain)
+    {
+        param (id).setValueNotifyingHost (param (id).convertTo0to1 (plain));
+    }
+
+    void setChannel (char channel, const ChannelSetting& s)
+    {
+        for (int i = 0; i < OutFilterRow::numBands; ++i)
+            set (bandId (i, channel), s.bands[(size_t) i]);
+        set (juce::String ("outDelta") + channel, s.delta);
+        set (juce::String ("outEqModeX") + channel, s.eqModeX);
+    }
+
+    Bands normalisedBands (char channel)
+    {
+        Bands b {};
+        for (int i = 0; i < OutFilterRow::numBands; ++i)
+            b[(size_t) i] = normalised (bandId (i, channel));
+        return b;
+    }
+
+    Bands normalisedOf (const ChannelSetting& s)
+    {
+        Bands b {};
+        for (int i = 0; i < OutFilterRow::numBands; ++i)
+            b[(size_t) i] = param (bandId (i, 'A')).convertTo0to1 (s.bands[(size_t) i]);
+        return b;
+    }
+
+    void expectBands (char channel, const Bands& expected, const char* what)
+    {
+        const auto actual = normalisedBands (channel);
+        for (size_t i = 0; i < actual.size(); ++i)
+            EXPECT_NEAR (actual[i], expected[i], 1e-6f) << what << ": band " << bandStems[i] << channel;
+    }
+
+    void open (int width = 1220, int height = 520)
+    {
+        row = makeRow (processor.apvts);
+        row->setSize (width, height);
+        row->setVisible (true);
+        pumpMessages (20);
+    }
+
+    // A and B set apart before the row opens (and links them).
+    void openWith (const ChannelSetting& a, const ChannelSetting& b)
+    {
+        setChannel ('A', a);
+        setChannel ('B', b);
+        open();
+    }
+
+    void hostSetsMsMode (bool on)
+    {
+        set ("msMode", on ? 1.0f : 0.0f);
+        pumpMessages (20);
+    }
+
+    // A click as the button handles it: the toggle (for buttons that toggle)
+    // and then onClick; refused while the button is disabled.
+    void click (juce::Button& button)
+    {
+        button.triggerClick();
+        pumpMessages (20);
+    }
+
+    // Two clicks, then the double-click itself, as JUCE delivers them.
+    void doubleClick (juce::Button& button)
+    {
+        click (button);
+        click (button);
+        button.mouseDoubleClick (mouseEventFor (button, { 5.0f, 5.0f }, leftButton, 2));
+        pumpMessages (20);
+    }
+
+    std::vector<float> valuesWrittenTo (const juce::String& id)
+    {
+        std::vector<float> values;
+        for (auto& e : host.events)
+            if (e.kind == 'v' && e.index == indexOf (id))
+                values.push_back (param (id).convertFrom0to1 (e.value));
+        return values;
+    }
+
+    size_t undoRecords() const { return processor.undoStack.size(); }
+
+    TavoAudioProcessor processor;
+    HostRecorder host;
+    std::unique_ptr<OutFilterRow> row;
+};
+
+juce::String utf8 (const char* s) { return juce::String (juce::CharPointer_UTF8 (s)); }
+} // namespace
+
+TEST_F (Row, OpeningLinksBToAWithHostNotificationAndNoUndoRecord)
+{
+    setChannel ('A', settingA);
+    setChannel ('B', settingB);
+    const auto formerB = normalisedBands ('B');
+    host.events.clear();
+
+    open();
+
+    expectBands ('B', normalisedBands ('A'), "B follows A");
+    EXPECT_EQ (get ("outDeltaB"), 2.0f);
+    EXPECT_EQ (get ("outEqModeXB"), 1.0f);
+
+    // Each of B's 13 parameters reached the host with A's value, outside any gesture.
+    for (int i = 0; i < OutFilterRow::numBands; ++i)
+        EXPECT_FALSE (valuesWrittenTo (bandId (i, 'B')).empty()) << bandStems[i];
+    EXPECT_EQ (valuesWrittenTo ("outDeltaB"), std::vector<float> { 2.0f });
+    EXPECT_EQ (valuesWrittenTo ("outEqModeXB"), std::vector<float> { 1.0f });
+    EXPECT_EQ (host.gestures(), 0);
+    EXPECT_EQ (undoRecords(), 0u);
+
+    for (size_t i = 0; i < formerB.size(); ++i)
+        EXPECT_EQ (row->savedChannelBValues[i], formerB[i]) << bandStems[i];
+
+    EXPECT_TRUE (row->linked);
+    EXPECT_EQ (row->selectedChannel, 0);
+    EXPECT_TRUE (row->linkButton.getToggleState());
+    EXPECT_FALSE (row->channelTabA.isVisible());
+    EXPECT_FALSE (row->channelTabB.isVisible());
+    EXPECT_FALSE (row->channelTabB.isEnabled());
+    EXPECT_FALSE (row->deltaButtonB.isVisible());
+    EXPECT_FALSE (row->eqModeButtonB.isVisible());
+    EXPECT_TRUE (row->deltaButtonA.getToggleState());
+    EXPECT_EQ (row->deltaButtonA.getButtonText(), utf8 ("\xc3\x98"));
+    EXPECT_EQ (row->eqModeButtonA.getButtonText(), "X");
+    EXPECT_FALSE (row->isTimerRunning());
+}
+
+TEST_F (Row, TextsFollowTheModeAndTheLink)
+{
+    const auto dash = utf8 ("\xe2\x80\x94");
+
+    open();
+    EXPECT_EQ (row->channelTabA.getButtonText(), "L");
+    EXPECT_EQ (row->channelTabB.getButtonText(), "R");
+    EXPECT_EQ (row->channelTabA.getTooltip(), "Channel L. Double-click to reset L's filter to defaults.");
+    EXPECT_EQ (row->channelTabB.getTooltip(), "Channel R. Double-click to reset R's filter to defaults.");
+    EXPECT_EQ (row->deltaButtonA.getTooltip(), "click to cycle " + dash + " delta monitor / polarity flip (both channels). Double-click to reset.");
+    EXPECT_EQ (row->msModeButton.getButtonText(), "L/R");
+    EXPECT_FALSE (row->msModeButton.getToggleState());
+    EXPECT_EQ (row->mixLeftLabel.getText(), "Dry");
+    EXPECT_EQ (row->mixRightLabel.getText(), "Wet");
+    EXPECT_EQ (row->mixSlider.resetValue, 1.0);
+    EXPECT_EQ (row->eqModeButtonA.getTooltip(), "P=HP/LP Pass filters, X=tilt EQ");
+    EXPECT_EQ (row->deltaButtonA.getComponentID(), "unifont");
+
+    click (row->linkButton);
+    EXPECT_EQ (row->deltaButtonA.getTooltip(), "Ch L: click to cycle " + dash + " delta monitor / polarity flip. Double-click to reset.");
+    EXPECT_EQ (row->deltaButtonB.getTooltip(), "Ch R: click to cycle " + dash + " delta monitor / polarity flip. Double-click to reset.");
+
+    hostSetsMsMode (true);
+    EXPECT_EQ (row->channelTabA.getButtonText(), "M");
+    EXPECT_EQ (row->channelTabB.getButtonText(), "S");
+    EXPECT_EQ (row->channelTabB.getTooltip(), "Channel S. Double-click to reset S's filter to defaults.");
+    EXPECT_EQ (row->deltaButtonA.getTooltip(), "Ch M: click to cycle " + dash + " delta monitor. Double-click to reset.");
+    EXPECT_EQ (row->deltaButtonB.getTooltip(), "Ch S: click to cycle " + dash + " delta monitor. Double-click to reset.");
+    EXPECT_EQ (row->msModeButton.getButtonText(), "M/S");
+    EXPECT_TRUE (row->msModeButton.getToggleState());
+    EXPECT_EQ (row->mixLeftLabel.getText(), "Mono");
+    EXPECT_EQ (row->mixRightLabel.getText(), "Sides");
+    EXPECT_EQ (row->mixSlider.resetValue, 0.5);
+}
+
+// Every transition of the link and M/S state machine, driven through the
+// real paths: Link clicks and "msMode" changes that come back as posted
+// notifications. A starts with delta 2, B with delta 1 and other bands.
+TEST_F (Row, LinkAndMidSideStateMachine)
+{
+    enum class BBands { followA, ownValues };
+
+    struct Transition
+    {
+        const char* event;
+        bool openInMs;
+        std::function<void (Row&)> act;
+        bool linked, relink, linkEnabled;
+        float linkAlpha;
+        BBands bands;
+        float deltaA, deltaB;
+    };
+
+    const auto linkClick = [] (Row& t) { t.click (t.row->linkButton); };
+    const auto ms = [] (bool on) { return [on] (Row& t) { t.hostSetsMsMode (on); }; };
+    const auto then = [] (std::function<void (Row&)> a, std::function<void (Row&)> b) { return [a, b] (Row& t) { a (t); b (t); }; };
+    const auto nothing = [] (Row&) {};
+
+    const Transition table[] {
+        { "constructor, msMode off", false, nothing, true, false, true, 1.0f, BBands::followA, 2, 2 },
+        { "constructor, msMode on", true, nothing, false, false, false, 0.4f, BBands::ownValues, 0, 0 },
+        { "Link clicked to off", false, linkClick, false, false, true, 1.0f, BBands::ownValues, 2, 2 },
+        { "Link clicked to on", false, then (linkClick, linkClick), true, false, true, 1.0f, BBands::followA, 2, 2 },
+        { "setMsMode(true), linked", false, ms (true), false, true, false, 0.4f, BBands::ownValues, 0, 0 },
+        { "setMsMode(true), unlinked", false, then (linkClick, ms (true)), false, false, false, 0.4f, BBands::ownValues, 0, 0 },
+        { "setMsMode(false), relink pending", false, then (ms (true), ms (false)), true, true, true, 1.0f, BBands::followA, 0, 0 },
+        { "setMsMode(false), unlinked before", false, then (linkClick, then (ms (true), ms (false))), false, false, true, 1.0f, BBands::ownValues, 0, 0 },
+        { "setMsMode(false), opened in M/S", true, ms (false), false, false, true, 1.0f, BBands::ownValues, 0, 0 },
+        { "Link clicked while disabled", true, linkClick, false, false, false, 0.4f, BBands::ownValues, 0, 0 },
+    };
+
+    for (auto& t : table)
+    {
+        SCOPED_TRACE (t.event);
+        row.reset();
+        pumpMessages (5);
+        setChannel ('A', settingA);
+        setChannel ('B', settingB);
+        set ("msMode", t.openInMs ? 1.0f : 0.0f);
+
+        open();
+        t.act (*this);
+
+        EXPECT_EQ (row->linked, t.linked);
+        EXPECT_EQ (row->linkButton.getToggleState(), t.linked);
+        EXPECT_EQ (row->relinkAfterMsMode, t.relink);
+        EXPECT_EQ (row->linkButton.isEnabled(), t.linkEnabled);
+        EXPECT_EQ (row->linkButton.getAlpha(), t.linkAlpha);
+        EXPECT_EQ (row->selectedChannel, 0);
+        expectBands ('B', t.bands == BBands::followA ? normalisedBands ('A') : normalisedOf (settingB), "B's bands");
+        EXPECT_EQ (get ("outDeltaA"), t.deltaA);
+        EXPECT_EQ (get ("outDeltaB"), t.deltaB);
+        EXPECT_EQ (get ("outEqModeXB"), 1.0f) << "linking copied A's filter mode; unlinking keeps it";
+        EXPECT_EQ (undoRecords(), 0u);
+    }
+}
+
+TEST_F (Row, RelinkingAfterMidSideSavesBsCurrentValuesAnew)
+{
+    openWith (settingA, settingB);
+
+    hostSetsMsMode (true);
+    setChannel ('B', settingC); // B edited while unlinked in M/S
+    hostSetsMsMode (false);
+    ASSERT_TRUE (row->linked);
+    expectBands ('B', normalisedBands ('A'), "linked again");
+
+    click (row->linkButton);
+    expectBands ('B', normalisedOf (settingC), "unlinking gives back the values of the relink");
+}
+
+TEST_F (Row, LinkingWithBSelectedSelectsAAndUnlinkingSelectsBAgain)
+{
+    openWith (settingA, settingB);
+    click (row->linkButton);
+
+    click (row->channelTabB);
+    ASSERT_EQ (row->selectedChannel, 1);
+    EXPECT_TRUE (row->channelTabB.getToggleState());
+    EXPECT_FALSE (row->channelTabA.getToggleState());
+    EXPECT_EQ (row->eqModeButtonA.getButtonText(), "X");
+    EXPECT_EQ (row->eqModeButtonB.getButtonText(), "X");
+
+    set ("outMidFB", 4000.0f);
+    set ("outEqModeXB", 0.0f);
+    set ("outDeltaB", 1.0f);
+    const auto bBeforeLink = normalisedBands ('B');
+
+    click (row->linkButton);
+    EXPECT_EQ (row->selectedChannel, 0);
+    EXPECT_TRUE (row->channelTabA.getToggleState());
+    EXPECT_FALSE (row->channelTabB.getToggleState());
+    expectBands ('B', normalisedBands ('A'), "linked");
+    EXPECT_EQ (get ("outDeltaB"), get ("outDeltaA"));
+    EXPECT_EQ (get ("outEqModeXB"), get ("outEqModeXA"));
+    EXPECT_FALSE (row->deltaButtonB.isVisible());
+    EXPECT_FALSE (row->eqModeButtonB.isVisible());
+    EXPECT_EQ (row->bandSliders[OutFilterRow::midFreqBand].getValue(), get ("outMidFA")) << "sliders on A again";
+
+    click (row->linkButton);
+    EXPECT_EQ (row->selectedChannel, 1);
+    expectBands ('B', bBeforeLink, "unlinked");
+    EXPECT_EQ (get ("outDeltaB"), 2.0f) << "B keeps A's delta mode";
+    EXPECT_EQ (get ("outEqModeXB"), 1.0f) << "and A's filter mode";
+    EXPECT_TRUE (row->deltaButtonB.isVisible());
+    EXPECT_TRUE (row->channelTabB.isVisible());
+    EXPECT_TRUE (row->channelTabB.isEnabled());
+}
+
+TEST_F (Row, TabBDoesNothingWhileLinked)
+{
+    setChannel ('B', settingB);
+    open();
+    const auto bands = normalisedBands ('B');
+
+    click (row->channelTabB);
+    row->channelTabB.mouseDoubleClick (mouseEventFor (row->channelTabB, {}, leftButton, 2));
+    pumpMessages (20);
+
+    EXPECT_EQ (row->selectedChannel, 0);
+    expectBands ('B', bands, "untouched");
+}
+
+TEST_F (Row, DeltaButtonsCycleThroughTheModesOfTheStereoMode)
+{
+    struct Cycle { bool ms; std::vector<float> modes; };
+    const Cycle cycles[] { { false, { 1, 2, 0, 1 } }, { true, { 1, 0, 1, 0 } } };
+    const juce::String glyph[] { utf8 ("\xce\x94"), utf8 ("\xce\x94"), utf8 ("\xc3\x98") };
+
+    for (auto& c : cycles)
+    {
+        SCOPED_TRACE (c.ms ? "M/S" : "L/R");
+        row.reset();
+        set ("msMode", c.ms ? 1.0f : 0.0f);
+        set ("outDeltaA", 0.0f);
+        set ("outDeltaB", 0.0f);
+        open();
+        if (row->linked)
+            click (row->linkButton);
+
+        for (auto* channel : { "A", "B" })
+        {
+            auto& button = juce::String (channel) == "A" ? row->deltaButtonA : row->deltaButtonB;
+            const auto id = juce::String ("outDelta") + channel;
+
+            for (float mode : c.modes)
+            {
+                click (button);
+                EXPECT_EQ (get (id), mode) << channel;
+                EXPECT_EQ (button.getToggleState(), mode != 0.0f);
+                EXPECT_EQ (button.getButtonText(), glyph[(int) mode]);
+            }
+        }
+
+        EXPECT_EQ (undoRecords(), 0u);
+    }
+}
+
+TEST_F (Row, LinkedDeltaClickOnAWritesAsNextModeToBoth)
+{
+    open();
+    set ("outDeltaB", 2.0f); // B differs, from outside
+    pumpMessages (10);
+
+    click (row->deltaButtonA);
+    EXPECT_EQ (get ("outDeltaA"), 1.0f);
+    EXPECT_EQ (get ("outDeltaB"), 1.0f);
+
+    set ("outDeltaB", 2.0f);
+    row->deltaButtonA.mouseDoubleClick (mouseEventFor (row->deltaButtonA, {}, leftButton, 2));
+    EXPECT_EQ (get ("outDeltaA"), 0.0f);
+    EXPECT_EQ (get ("outDeltaB"), 0.0f);
+}
+
+TEST_F (Row, DeltaDoubleClickPassesThroughBothModesAndEndsNormal)
+{
+    open();
+    click (row->linkButton);
+    host.events.clear();
+
+    doubleClick (row->deltaButtonB);
+
+    EXPECT_EQ (valuesWrittenTo ("outDeltaB"), (std::vector<float> { 1, 2, 0 }));
+    EXPECT_TRUE (valuesWrittenTo ("outDeltaA").empty());
+    EXPECT_FALSE (row->deltaButtonB.getToggleState());
+}
+
+TEST_F (Row, FilterModeDoubleClickTogglesTwiceWithTwoWrites)
+{
+    open();
+    click (row->linkButton);
+    host.events.clear();
+
+    doubleClick (row->eqModeButtonB);
+
+    EXPECT_EQ (valuesWrittenTo ("outEqModeXB"), (std::vector<float> { 1, 0 }));
+    EXPECT_FALSE (row->eqModeButtonB.getToggleState());
+    EXPECT_EQ (row->eqModeButtonB.getButtonText(), "P");
+
+    click (row->eqModeButtonA);
+    EXPECT_EQ (get ("outEqModeXA"), 1.0f);
+    EXPECT_EQ (get ("outEqModeXB"), 0.0f) << "unlinked: A only";
+    EXPECT_EQ (row->eqModeButtonA.getButtonText(), "X");
+
+    click (row->linkButton);
+    click (row->eqModeButtonA);
+    EXPECT_EQ (get ("outEqModeXA"), 0.0f);
+    EXPECT_EQ (get ("outEqModeXB"), 0.0f) << "linked: both";
+}
+
+TEST_F (Row, LinkDoubleClickUnlinksLinksAndResetsBothChannels)
+{
+    openWith (settingA, settingB);
+    host.events.clear();
+
+    doubleClick (row->linkButton);
+
+    // B's own values came back, then A's, before the reset.
+    const auto midF = valuesWrittenTo ("outMidFB");
+    ASSERT_GE (midF.size(), 3u);
+    EXPECT_NEAR (midF[0], settingB.bands[OutFilterRow::midFreqBand], 0.01f);
+    EXPECT_NEAR (midF[1], settingA.bands[OutFilterRow::midFreqBand], 0.01f);
+
+    EXPECT_TRUE (row->linked);
+    for (char channel : { 'A', 'B' })
+    {
+        for (int i = 0; i < OutFilterRow::numBands; ++i)
+            EXPECT_NEAR (normalised (bandId (i, channel)), param (bandId (i, channel)).getDefaultValue(), 1e-6f) << bandStems[i] << channel;
+        EXPECT_EQ (get (juce::String ("outEqModeX") + channel), 0.0f);
+        EXPECT_EQ (get (juce::String ("outDelta") + channel), 2.0f) << "delta modes stay";
+    }
+    EXPECT_EQ (undoRecords(), 0u);
+}
+
+TEST_F (Row, TabBDoubleClickWhileUnlinkedSelectsAndResetsB)
+{
+    openWith (settingA, settingB);
+    click (row->linkButton);
+
+    doubleClick (row->channelTabB);
+
+    EXPECT_EQ (row->selectedChannel, 1);
+    for (int i = 0; i < OutFilterRow::numBands; ++i)
+        EXPECT_NEAR (normalised (bandId (i, 'B')), param (bandId (i, 'B')).getDefaultValue(), 1e-6f) << bandStems[i];
+    EXPECT_EQ (get ("outEqModeXB"), 0.0f);
+    EXPECT_EQ (get ("outDeltaB"), 2.0f);
+    expectBands ('A', normalisedOf (settingA), "A untouched");
+}
+
+TEST_F (Row, ResetsLeaveTheDeltaModeAlone)
+{
+    openWith (settingA, settingB);
+    click (row->linkButton);
+
+    row->resetBell (1);
+    for (int i = 0; i < OutFilterRow::numBands; ++i)
+    {
+        const bool bell = i == OutFilterRow::midFreqBand || i == OutFilterRow::midGainBand || i == OutFilterRow::midQBand;
+        const auto id = bandId (i, 'B');
+        EXPECT_NEAR (normalised (id), bell ? param (id).getDefaultValue() : param (id).convertTo0to1 (settingB.bands[(size_t) i]), 1e-6f) << id;
+    }
+
+    row->resetBandParameter (OutFilterRow::lpQBand, 0);
+    EXPECT_NEAR (normalised ("outLpQA"), param ("outLpQA").getDefaultValue(), 1e-6f);
+    EXPECT_NEAR (get ("outLpA"), 15000.0f, 0.5f);
+
+    row->resetChannel (0);
+    EXPECT_EQ (get ("outDeltaA"), 2.0f);
+    EXPECT_EQ (get ("outEqModeXA"), 0.0f);
+    EXPECT_EQ (get ("outHpA"), 20.0f);
+    EXPECT_EQ (undoRecords(), 0u);
+}
+
+TEST_F (Row, WhileLinkedChangesOfAReachBAndChangesOfBStayThere)
+{
+    open();
+
+    // From the message thread and from another thread (automation).
+    set ("outMidGA", 7.5f);
+    EXPECT_FLOAT_EQ (get ("outMidGB"), 7.5f);
+
+    std::thread automation ([this] { set ("outBassTiltFA", 333.0f); });
+    automation.join();
+    pumpMessages (20);
+    EXPECT_NEAR (get ("outBassTiltFB"), 333.0f, 0.01f);
+
+    // A plot drag goes through the hidden slider.
+    row->bandSliders[OutFilterRow::lpFreqBand].setValue (9000.0, juce::sendNotificationSync);
+    EXPECT_NEAR (get ("outLpA"), 9000.0f, 0.01f);
+    EXPECT_NEAR (get ("outLpB"), 9000.0f, 0.01f);
+
+    set ("outMidGB", -3.0f);
+    pumpMessages (20);
+    EXPECT_EQ (get ("outMidGB"), -3.0f);
+    EXPECT_EQ (get ("outMidGA"), 7.5f);
+
+    click (row->linkButton);
+    set ("outMidGA", 1.0f);
+    pumpMessages (20);
+    EXPECT_NE (get ("outMidGB"), 1.0f) << "unlinked: no mirroring";
+    EXPECT_EQ (undoRecords(), 0u);
+}
+
+// Only the M/S button and presses of the mix knob open change gestures.
+TEST_F (Row, OnlyMidSideAndMixPressesRecordUndo)
+{
+    struct Action { const char* what; std::function<void (Row&)> act; size_t records; };
+
+    const auto pressMix = [] (Row& t)
+    {
+        auto& knob = t.row->mixSlider;
+        knob.mouseDown (mouseEventFor (knob, { 47.0f, 47.0f }, leftButton));
+        knob.mouseUp (mouseEventFor (knob, { 47.0f, 47.0f }, {}));
+    };
+
+    const Action actions[] {
+        { "unlink", [] (Row& t) { t.click (t.row->linkButton); }, 0 },
+        { "link", [] (Row& t) { t.click (t.row->linkButton); }, 0 },
+        { "delta click", [] (Row& t) { t.click (t.row->deltaButtonA); }, 0 },
+        { "filter mode click", [] (Row& t) { t.click (t.row->eqModeButtonA); }, 0 },
+        { "band slider (plot drag)", [] (Row& t) { t.row->bandSliders[2].setValue (2000.0, juce::sendNotificationSync); }, 0 },
+        { "tab A double-click", [] (Row& t) { t.doubleClick (t.row->channelTabA); }, 0 },
+        { "Link double-click", [] (Row& t) { t.doubleClick (t.row->linkButton); }, 0 },
+        { "mix double-click reset", [] (Row& t) { t.row->mixSlider.mouseDoubleClick (mouseEventFor (t.row->mixSlider, {}, leftButton, 2)); }, 0 },
+        { "mix press", pressMix, 1 },
+        { "M/S click", [] (Row& t) { t.click (t.row->msModeButton); }, 2 },
+        { "delta click in M/S", [] (Row& t) { t.click (t.row->deltaButtonB); }, 0 },
+        { "M/S click back", [] (Row& t) { t.click (t.row->msModeButton); }, 2 },
+    };
+
+    open();
+
+    for (auto& a : actions)
+    {
+        const auto before = undoRecords();
+        a.act (*this);
+        pumpMessages (10);
+        EXPECT_EQ (undoRecords() - before, a.records) << a.what;
+    }
+}
+
+TEST_F (Row, MidSideButtonWritesModeThenMixEachInItsOwnGesture)
+{
+    open();
+    set ("mix", 0.8f);
+
+    for (bool on : { true, false })
+    {
+        set ("mix", 0.3f);
+        host.events.clear();
+        click (row->msModeButton);
+
+        const int ms = indexOf ("msMode"), mix = indexOf ("mix");
+        std::vector<std::pair<char, int>> sequence;
+        for (auto& e : host.events)
+            if (e.index == ms || e.index == mix)
+                sequence.push_back ({ e.kind, e.index });
+
+        const std::vector<std::pair<char, int>> expected { { 'b', ms }, { 'v', ms }, { 'e', ms }, { 'b', mix }, { 'v', mix }, { 'e', mix } };
+        EXPECT_EQ (sequence, expected);
+        EXPECT_EQ (get ("msMode"), on ? 1.0f : 0.0f);
+        EXPECT_EQ (get ("mix"), on ? 0.5f : 1.0f);
+        EXPECT_EQ (row->msModeActive, on);
+        EXPECT_EQ (row->linked, ! on) << "M/S unlinks, L/R links again";
+    }
+}
+
+TEST_F (Row, LayoutAtEvenAndOddHeights)
+{
+    struct Place { const char* name; juce::Component* (*control) (OutFilterRow&); juce::Rectangle<int> at520, at521; };
+
+    const Place places[] {
+        { "channelTabA", [] (OutFilterRow& r) -> juce::Component* { return &r.channelTabA; }, { 7, 116, 44, 28 }, { 7, 116, 44, 28 } },
+        { "channelTabB", [] (OutFilterRow& r) -> juce::Component* { return &r.channelTabB; }, { 7, 376, 44, 28 }, { 7, 376, 44, 28 } },
+        { "deltaButtonA", [] (OutFilterRow& r) -> juce::Component* { return &r.deltaButtonA; }, { 1073, 16, 44, 44 }, { 1073, 16, 44, 44 } },
+        { "eqModeButtonA", [] (OutFilterRow& r) -> juce::Component* { return &r.eqModeButtonA; }, { 1073, 66, 44, 44 }, { 1073, 66, 44, 44 } },
+        { "mixSlider", [] (OutFilterRow& r) -> juce::Component* { return &r.mixSlider; }, { 1048, 213, 94, 94 }, { 1048, 213, 94, 94 } },
+        { "mixLeftLabel", [] (OutFilterRow& r) -> juce::Component* { return &r.mixLeftLabel; }, { 1048, 307, 47, 13 }, { 1048, 307, 47, 13 } },
+        { "mixRightLabel", [] (OutFilterRow& r) -> juce::Component* { return &r.mixRightLabel; }, { 1095, 307, 47, 13 }, { 1095, 307, 47, 13 } },
+        { "msModeButton", [] (OutFilterRow& r) -> juce::Component* { return &r.msModeButton; }, { 1048, 326, 94, 28 }, { 1048, 326, 94, 28 } },
+        { "linkButton", [] (OutFilterRow& r) -> juce::Component* { return &r.linkButton; }, { 1048, 179, 94, 28 }, { 1048, 179, 94, 28 } },
+        { "deltaButtonB", [] (OutFilterRow& r) -> juce::Component* { return &r.deltaButtonB; }, { 1073, 410, 44, 44 }, { 1073, 411, 44, 44 } },
+        { "eqModeButtonB", [] (OutFilterRow& r) -> juce::Component* { return &r.eqModeButtonB; }, { 1073, 460, 44, 44 }, { 1073, 461, 44, 44 } },
+    };
+
+    for (int height : { 520, 521 })
+    {
+        SCOPED_TRACE (height);
+        row.reset();
+        open (1220, height);
+        click (row->linkButton); // unlinked, so the tabs and B's buttons are placed
+
+        for (auto& p : places)
+        {
+            auto* c = p.control (*row);
+            EXPECT_EQ (c->getBounds(), height == 520 ? p.at520 : p.at521) << p.name;
+            EXPECT_TRUE (c->isVisible()) << p.name;
+        }
+
+        EXPECT_EQ (row->getPlotBounds(), juce::Rectangle<int> (58, 0, 962, height));
+        EXPECT_EQ (row->getSidePanelBounds(), juce::Rectangle<int> (1028, 0, 134, height));
+        for (auto& s : row->bandSliders)
+            EXPECT_EQ (s.getBounds(), row->getPlotBounds());
+
+        // Linked: the tabs are hidden where they stood, B's buttons hidden.
+        click (row->linkButton);
+        row->setSize (1000, 300);
+        EXPECT_FALSE (row->channelTabA.isVisible());
+        EXPECT_FALSE (row->channelTabB.isVisible());
+        EXPECT_EQ (row->channelTabB.getBounds(), height == 520 ? places[1].at520 : places[1].at521);
+        EXPECT_FALSE (row->deltaButtonB.isVisible());
+        EXPECT_FALSE (row->eqModeButtonB.isVisible());
+        EXPECT_EQ (row->deltaButtonB.getBounds(), juce::Rectangle<int> (853, 190, 44, 44));
+    }
+}
+
+TEST_F (Row, BandSlidersAreHiddenNeverHitAndFollowTheSelectedChannel)
+{
+    const char* names[] { "HP", "HpQ", "F", "G", "Q", "LP", "LpQ", "BassTiltF", "BassTiltG", "TrebTiltF", "TrebTiltG" };
+    openWith (settingA, settingB);
+
+    const auto expectHidden = [&]
+    {
+        for (int i = 0; i < OutFilterRow::numBands; ++i)
+        {
+            auto& s = row->bandSliders[i];
+            EXPECT_FALSE (s.isVisible()) << names[i];
+            EXPECT_EQ (s.getParentComponent(), row.get());
+            EXPECT_EQ (s.getName(), names[i]);
+            EXPECT_EQ (s.getComponentID(), names[i]);
+            EXPECT_EQ (s.getSliderStyle(), juce::Slider::RotaryHorizontalVerticalDrag);
+            bool self = false, children = false;
+            s.getInterceptsMouseClicks (self, children);
+            EXPECT_FALSE (self || children) << names[i];
+        }
+
+        for (int x = 58; x < 1020; x += 37)
+            for (int y = 0; y < 520; y += 23)
+                ASSERT_EQ (row->getComponentAt (x, y), row.get()) << x << "," << y;
+    };
+
+    expectHidden();
+    for (int i = 0; i < OutFilterRow::numBands; ++i)
+        EXPECT_FLOAT_EQ ((float) row->bandSliders[i].getValue(), get (bandId (i, 'A'))) << names[i];
+
+    click (row->linkButton);
+    click (row->channelTabB);
+    row->setSize (1220, 520);
+    expectHidden();
+    for (int i = 0; i < OutFilterRow::numBands; ++i)
+        EXPECT_FLOAT_EQ ((float) row->bandSliders[i].getValue(), get (bandId (i, 'B'))) << names[i];
+
+    row->bandSliders[OutFilterRow::midGainBand].setValue (-8.0, juce::sendNotificationSync);
+    EXPECT_EQ (get ("outMidGB"), -8.0f);
+    EXPECT_EQ (get ("outMidGA"), settingA.bands[OutFilterRow::midGainBand]);
+}
+
+TEST_F (Row, NotificationsFromAnyThreadArePostedAndDroppedOnceTheRowIsGone)
+{
+    open();
+    click (row->linkButton);
+
+    // A host thread changes delta and mode: the buttons follow on the message thread.
+    std::thread hostThread ([this] { set ("outDeltaB", 2.0f); set ("outEqModeXA", 1.0f); set ("msMode", 1.0f); });
+    hostThread.join();
+    EXPECT_FALSE (row->msModeActive) << "nothing happens before the messages run";
+    pumpMessages (20);
+    EXPECT_TRUE (row->msModeActive);
+    EXPECT_EQ (row->eqModeButtonA.getButtonText(), "X");
+    EXPECT_EQ (get ("outDeltaB"), 0.0f) << "M/S mode ended the polarity flip";
+    EXPECT_FALSE (row->deltaButtonB.getToggleState());
+
+    // Messages posted for a row that is destroyed before they run do nothing.
+    auto other = makeRow (processor.apvts);
+    other->parameterChanged ("msMode", 0.0f);
+    other->parameterChanged ("outDeltaA", 1.0f);
+    other->parameterChanged ("outHpA", 50.0f);
+    other.reset();
+    row->parameterChanged ("msMode", 1.0f);
+    pumpMessages (20);
+    EXPECT_TRUE (row->msModeActive);
+}
+
+TEST_F (Row, DestructionSwitchesBothTapsOff)
+{
+    open();
+    row->inputAnalyser = &processor.inputAnalyser;
+    row->outputAnalyser = &processor.outputAnalyser;
+    processor.inputAnalyser.setEnabled (true);
+    processor.outputAnalyser.setEnabled (true);
+    row->startTimer (33);
+
+    row.reset();
+
+    EXPECT_FALSE (processor.inputAnalyser.isEnabled());
+    EXPECT_FALSE (processor.outputAnalyser.isEnabled());
+
+    // A row without taps leaves them alone.
+    processor.inputAnalyser.setEnabled (true);
+    open();
+    row.reset();
+    EXPECT_TRUE (processor.inputAnalyser.isEnabled());
+
+    // No registration is left behind: changes after the row reach nothing.
+    for (auto* id : rowParameterIds)
+        set (id, 0.0f);
+    set ("msMode", 1.0f);
+    pumpMessages (10);
+}
