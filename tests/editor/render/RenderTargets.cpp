@@ -1,5 +1,6 @@
 #include "RenderTargets.h"
 
+#include "FilterRowView.h"
 #include "TopPanelViews.h"
 #include "WidgetGallery.h"
 
@@ -10,6 +11,10 @@ const std::vector<RenderTarget>& getRenderTargets()
           [] { return std::make_unique<WidgetGallery>(); } },
         { "topPanel", "the top bar on a real processor, plain and modified", makeTopPanelView },
         { "topPanelDialogs", "the top bar's dialogs, message boxes and menus", makeTopPanelDialogsView },
+        { "filterRow", "the filter row as the editor opens it (linked, L/R)",
+          [] { return std::make_unique<FilterRowView> (false); } },
+        { "filterRowMidSide", "the filter row unlinked in M/S mode, channel S selected",
+          [] { return std::make_unique<FilterRowView> (true); } },
     };
     return targets;
 }
