@@ -124,6 +124,18 @@ public:
     void onBandSliderValueChanged (int band);
 
     //==============================================================================
+    // Display switches, called by the editor (OutFilterRowSpectrum.cpp and
+    // OutFilterRowPainting.cpp)
+    void setAnalysers (SpectrumAnalyser* input, SpectrumAnalyser* output);
+    // Showing a spectrum switches its tap on (clearing its levels), hiding it
+    // switches the tap off; the 33 ms timer runs while either is shown.
+    void setShowInSpec (bool on);
+    void setShowOutSpec (bool on);
+    void updateSpectrumTimer();
+    // Watermark and logo; repaints only on a change.
+    void setShowBranding (bool show);
+
+    //==============================================================================
     static constexpr int numBands = 11;
 
     // Band indices, in the order of bandSliders and bandParamIds.

@@ -1,6 +1,42 @@
 #include "OutFilterRow.h"
 
+void OutFilterRow::setAnalysers (SpectrumAnalyser* input, SpectrumAnalyser* output)
+{
+    inputAnalyser = input;
+    outputAnalyser = output;
+}
+
+void OutFilterRow::setShowInSpec (bool on)
+{
+    showInputSpectrum = on;
+
+    if (inputAnalyser != nullptr)
+        inputAnalyser->setEnabled (on);
+
+    updateSpectrumTimer();
+    repaint();
+}
+
+void OutFilterRow::setShowOutSpec (bool on)
+{
+    showOutputSpectrum = on;
+
+    if (outputAnalyser != nullptr)
+        outputAnalyser->setEnabled (on);
+
+    updateSpectrumTimer();
+    repaint();
+}
+
+void OutFilterRow::updateSpectrumTimer()
+{
+    if (showInputSpectrum || showOutputSpectrum)
+        startTimer (33);
+    else
+        stopTimer();
+}
+
 void OutFilterRow::timerCallback()
 {
-    // The timer only runs while a spectrum is shown; nothing switches one on yet.
+    // The spectrum refresh lands with the plot's painter.
 }
