@@ -1,8 +1,8 @@
 # Lets a plain executable or library use the shared code: the same JUCE
 # module configuration (include paths and definitions) and the libraries the
-# JUCE modules need on Linux.
+# JUCE modules need on Linux (on Windows the shared code carries them).
 function(tavo_link_shared_code target)
-    target_link_libraries(${target} PRIVATE Tavo juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
+    target_link_libraries(${target} PRIVATE Tavo $<TARGET_NAME_IF_EXISTS:juce::pkgconfig_JUCE_IMG_LINUX_DEPS>)
     target_include_directories(${target} PRIVATE $<TARGET_PROPERTY:Tavo,INCLUDE_DIRECTORIES>)
     target_compile_definitions(${target} PRIVATE $<TARGET_PROPERTY:Tavo,COMPILE_DEFINITIONS>)
 endfunction()

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages that building and testing Tavo need.
-# Skips apt entirely when everything is already there.
+# Installs the Debian 12 packages that building and testing Tavo need; with
+# the argument "windows" also the MinGW-w64 cross tools, the tools that fetch
+# Debian source packages and Wine. Skips apt entirely when everything is
+# already there.
 set -euo pipefail
 
 packages=(
@@ -10,6 +12,14 @@ packages=(
     clang libclang-rt-14-dev
     xvfb xauth x11-utils libx11-dev
 )
+
+if [ "${1:-}" = "windows" ]; then
+    packages+=(
+        g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev
+        dpkg-dev googletest
+        wine wine64
+    )
+fi
 
 missing=()
 for p in "${packages[@]}"; do

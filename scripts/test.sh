@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs the whole test suite: the Release build with every test
-# (window tests under Xvfb), a ThreadSanitizer build of the concurrency tests
-# and a libFuzzer build that runs each fuzzer for a bounded number of inputs.
+# (window tests under Xvfb), a ThreadSanitizer build of the concurrency tests,
+# a libFuzzer build that runs each fuzzer for a bounded number of inputs, and
+# the Windows build with its tests under Wine.
 set -uo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -11,24 +12,7 @@ jobs=$(nproc)
 status=0
 run() { "$@" || status=1; }
 
-# A bare Xvfb has none of the window-manager atoms a toolkit looks up with
-# only_if_exists; create them so windows can be put on screen.
-start_xvfb() {
-    local display=:$(( 90 + RANDOM % 400 ))
-    Xvfb "$display" -noreset -screen 0 1920x1200x24 >/dev/null 2>&1 &
-    xvfb_pid=$!
-    for _ in $(seq 50); do
-        xdpyinfo -display "$display" >/dev/null 2>&1 && break
-        sleep 0.1
-    done
-    for atom in WM_PROTOCOLS WM_TAKE_FOCUS WM_DELETE_WINDOW _NET_WM_PING WM_CHANGE_STATE WM_STATE \
-                _NET_WM_WINDOW_TYPE _NET_WM_STATE _NET_WM_STATE_HIDDEN _NET_WM_WINDOW_TYPE_NORMAL \
-                _NET_WM_WINDOW_TYPE_COMBO _NET_FRAME_EXTENTS _NET_WORKAREA _MOTIF_WM_HINTS \
-                _NET_WM_ALLOWED_ACTIONS _NET_WM_STATE_FULLSCREEN; do
-        xprop -display "$display" -root -f "$atom" 32a -set "$atom" "$atom"
-    done
-    export DISPLAY=$display
-}
+source "$root/scripts/start-xvfb.sh"
 
 echo "== Release build and tests"
 cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release || exit 1
@@ -49,5 +33,8 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$root/build-fuzz" -DCMAKE_BUILD_TYPE=R
     -DTAVO_SANITIZE=fuzzer -DTAVO_BUILD_PLUGINS=OFF -DTAVO_BUILD_BENCH=OFF || exit 1
 cmake --build "$root/build-fuzz" --parallel "$jobs" || exit 1
 run ctest --test-dir "$root/build-fuzz" -L fuzz --output-on-failure --timeout 1800
+
+echo "== Windows build (MinGW-w64) and its tests under Wine"
+run "$root/scripts/build-windows.sh" --test
 
 exit $status

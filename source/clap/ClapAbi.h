@@ -455,6 +455,14 @@ struct HostPosixFdSupport
 
 // gui
 constexpr const char* windowApiX11 = "x11";
+constexpr const char* windowApiWin32 = "win32";
+
+// The one window API each build embeds its editor with.
+#if defined(_WIN32)
+constexpr const char* nativeWindowApi = windowApiWin32;
+#else
+constexpr const char* nativeWindowApi = windowApiX11;
+#endif
 
 struct Window
 {
@@ -467,6 +475,16 @@ struct Window
         void* ptr;
     };
 };
+
+// The parent handle of a window of nativeWindowApi.
+inline void* nativeParentOf (const Window& window) noexcept
+{
+#if defined(_WIN32)
+    return window.win32;
+#else
+    return reinterpret_cast<void*> (static_cast<uintptr_t> (window.x11));
+#endif
+}
 
 struct GuiResizeHints
 {

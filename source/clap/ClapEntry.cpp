@@ -52,8 +52,13 @@ const void* entryGetFactory (const char* factoryId)
 } // namespace
 } // namespace tavo::clap
 
-extern "C" __attribute__ ((visibility ("default")))
-const tavo::clap::PluginEntry clap_entry {
+#if defined(_WIN32)
+ #define TAVO_CLAP_EXPORT __declspec (dllexport)
+#else
+ #define TAVO_CLAP_EXPORT __attribute__ ((visibility ("default")))
+#endif
+
+extern "C" TAVO_CLAP_EXPORT const tavo::clap::PluginEntry clap_entry {
     tavo::clap::abiVersion,
     tavo::clap::entryInit,
     tavo::clap::entryDeinit,

@@ -175,7 +175,7 @@ struct ClapPlugin::Callbacks
         if (self (p) == nullptr || api == nullptr || floating == nullptr)
             return false;
 
-        *api = windowApiX11;
+        *api = nativeWindowApi;
         *floating = false;
         return true;
     }
@@ -796,7 +796,7 @@ void ClapPlugin::trackInfoChanged()
 //==============================================================================
 bool ClapPlugin::guiIsApiSupported (const char* api, bool isFloating) const
 {
-    return processor != nullptr && processor->hasEditor() && equals (api, windowApiX11) && ! isFloating;
+    return processor != nullptr && processor->hasEditor() && equals (api, nativeWindowApi) && ! isFloating;
 }
 
 bool ClapPlugin::guiCreate (const char* api, bool isFloating)
@@ -887,10 +887,10 @@ bool ClapPlugin::guiSetSize (uint32_t width, uint32_t height)
 
 bool ClapPlugin::guiSetParent (const Window* window)
 {
-    if (editorWindow == nullptr || window == nullptr || ! equals (window->api, windowApiX11) || ! isMainThread())
+    if (editorWindow == nullptr || window == nullptr || ! equals (window->api, nativeWindowApi) || ! isMainThread())
         return false;
 
-    return editorWindow->attachToParent (window->x11);
+    return editorWindow->attachToParent (nativeParentOf (*window));
 }
 
 bool ClapPlugin::guiShow (bool visible)

@@ -202,17 +202,17 @@ std::pair<uint32_t, uint32_t> EmbeddedEditor::getAspectRatio() const
     return approximateRatio (editor->getConstrainer()->getFixedAspectRatio());
 }
 
-bool EmbeddedEditor::attachToParent (unsigned long x11Window)
+bool EmbeddedEditor::attachToParent (void* nativeParent)
 {
-    if (x11Window == 0)
+    if (nativeParent == nullptr)
         return false;
 
     if (isOnDesktop())
         removeFromDesktop();
 
-    // As JUCE's own plug-in clients embed on Linux: the peer becomes a child of
-    // the host's window.
-    addToDesktop (0, (void*) (juce::pointer_sized_uint) x11Window);
+    // As JUCE's own plug-in clients embed: the peer becomes a child of the
+    // host's window (an X11 child window, or a WS_CHILD window on Windows).
+    addToDesktop (0, nativeParent);
     setVisible (true);
     return isOnDesktop();
 }

@@ -6,7 +6,7 @@
 
 namespace tavo::clap
 {
-// The window that goes into the host's X11 parent: it holds the processor's
+// The window that goes into the host's parent window (X11 or Win32): it holds the processor's
 // editor at the host's scale and follows the editor's size limits and aspect
 // ratio. Sizes in the public interface are host pixels.
 class EmbeddedEditor : public juce::Component
@@ -33,7 +33,7 @@ public:
     // Aspect ratio as whole numbers (0/0 when the editor has none).
     std::pair<uint32_t, uint32_t> getAspectRatio() const;
 
-    bool attachToParent (unsigned long x11Window);
+    bool attachToParent (void* nativeParent);
 
     void paint (juce::Graphics&) override;
     void resized() override;

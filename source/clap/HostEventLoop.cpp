@@ -1,5 +1,7 @@
 #include "HostEventLoop.h"
 
+#if ! JUCE_WINDOWS
+
 #include <algorithm>
 
 namespace juce { bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages); }
@@ -97,3 +99,4 @@ void HostEventLoop::syncDescriptors()
                 registeredFds.push_back (fd);
 }
 } // namespace tavo::clap
+#endif

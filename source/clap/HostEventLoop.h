@@ -3,10 +3,29 @@
 #include "ClapAbi.h"
 
 #include <juce_events/juce_events.h>
-#include <juce_events/native/juce_linux_EventLoopInternal.h>
 
 #include <functional>
 #include <vector>
+
+#if JUCE_WINDOWS
+namespace tavo::clap
+{
+// Nothing to run on Windows: JUCE posts its messages (posted calls, change
+// messages, timers) to a hidden window of the thread that started it, the
+// host's main thread, whose own message loop delivers them.
+class HostEventLoop
+{
+public:
+    HostEventLoop (const Host&, std::function<bool()>) {}
+
+    void onTimer (Id) {}
+    void onFd (int, uint32_t) {}
+
+    bool hasTimer() const noexcept { return false; }
+};
+} // namespace tavo::clap
+#else
+#include <juce_events/native/juce_linux_EventLoopInternal.h>
 
 namespace tavo::clap
 {
@@ -44,3 +63,4 @@ private:
     std::vector<int> registeredFds;
 };
 } // namespace tavo::clap
+#endif

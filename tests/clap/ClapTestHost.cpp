@@ -1,10 +1,16 @@
 #include "ClapTestHost.h"
 
-#include <dlfcn.h>
-#include <poll.h>
-#include <time.h>
+#if defined(_WIN32)
+ #define NOMINMAX
+ #define WIN32_LEAN_AND_MEAN
+ #include <windows.h>
+#else
+ #include <dlfcn.h>
+ #include <poll.h>
+#endif
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 
 namespace tavo::test::clap
@@ -13,23 +19,78 @@ namespace
 {
 uint32_t nowMs()
 {
-    timespec ts {};
-    clock_gettime (CLOCK_MONOTONIC, &ts);
-    return (uint32_t) (ts.tv_sec * 1000 + ts.tv_nsec / 1000000);
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    return (uint32_t) std::chrono::duration_cast<std::chrono::milliseconds> (now).count();
 }
+
+#if defined(_WIN32)
+void* openModule (const std::string& path, std::string& error)
+{
+    auto* module = LoadLibraryA (path.c_str());
+
+    if (module == nullptr)
+        error = "LoadLibrary failed with error " + std::to_string (GetLastError());
+
+    return module;
+}
+
+void* findSymbol (void* module, const char* name)
+{
+    return reinterpret_cast<void*> (GetProcAddress (static_cast<HMODULE> (module), name));
+}
+
+void closeModule (void* module) { FreeLibrary (static_cast<HMODULE> (module)); }
+
+// Windows delivers JUCE's messages (and the editor's window messages) through
+// the thread's own message queue, as a host's main loop does.
+void serveDescriptorsOrMessages (const Plugin*, const std::vector<int>&)
+{
+    MSG message;
+
+    while (PeekMessageW (&message, nullptr, 0, 0, PM_REMOVE))
+    {
+        TranslateMessage (&message);
+        DispatchMessageW (&message);
+    }
+}
+#else
+void* openModule (const std::string& path, std::string& error)
+{
+    auto* module = dlopen (path.c_str(), RTLD_NOW | RTLD_LOCAL);
+
+    if (module == nullptr)
+        error = dlerror();
+
+    return module;
+}
+
+void* findSymbol (void* module, const char* name) { return dlsym (module, name); }
+void closeModule (void* module) { dlclose (module); }
+
+void serveDescriptorsOrMessages (const Plugin* plugin, const std::vector<int>& descriptors)
+{
+    const auto* fdExt = static_cast<const PluginPosixFdSupport*> (plugin->getExtension (plugin, extPosixFdSupport));
+    std::vector<pollfd> fds;
+
+    for (auto fd : descriptors)
+        fds.push_back ({ fd, POLLIN, 0 });
+
+    if (! fds.empty() && poll (fds.data(), fds.size(), 1) > 0)
+        for (auto& p : fds)
+            if (p.revents != 0)
+                fdExt->onFd (plugin, p.fd, fdRead);
+}
+#endif
 } // namespace
 
 LoadedModule::LoadedModule (const std::string& path)
 {
-    handle = dlopen (path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    handle = openModule (path, error);
 
     if (handle == nullptr)
-    {
-        error = dlerror();
         return;
-    }
 
-    pluginEntry = static_cast<const PluginEntry*> (dlsym (handle, "clap_entry"));
+    pluginEntry = static_cast<const PluginEntry*> (findSymbol (handle, "clap_entry"));
 
     if (pluginEntry == nullptr || ! pluginEntry->init (path.c_str()))
     {
@@ -47,7 +108,7 @@ LoadedModule::~LoadedModule()
         pluginEntry->deinit();
 
     if (handle != nullptr)
-        dlclose (handle);
+        closeModule (handle);
 }
 
 //==============================================================================
@@ -174,17 +235,7 @@ void TestHost::pump (int milliseconds)
         if (plugin != nullptr)
         {
             const auto* timerExt = static_cast<const PluginTimerSupport*> (plugin->getExtension (plugin, extTimerSupport));
-            const auto* fdExt = static_cast<const PluginPosixFdSupport*> (plugin->getExtension (plugin, extPosixFdSupport));
-
-            std::vector<pollfd> fds;
-
-            for (auto fd : descriptors)
-                fds.push_back ({ fd, POLLIN, 0 });
-
-            if (! fds.empty() && poll (fds.data(), fds.size(), 1) > 0)
-                for (auto& p : fds)
-                    if (p.revents != 0)
-                        fdExt->onFd (plugin, p.fd, fdRead);
+            serveDescriptorsOrMessages (plugin, descriptors);
 
             const auto now = nowMs();
             const auto due = timers;

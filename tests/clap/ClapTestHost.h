@@ -1,8 +1,8 @@
 #pragma once
 
 // A small CLAP host for the tests: it loads a module like a real host (dlopen
-// and clap_entry) or takes the entry of the wrapper linked into the test, and
-// offers the host side of the extensions the module uses.
+// or LoadLibrary, and clap_entry) or takes the entry of the wrapper linked into
+// the test, and offers the host side of the extensions the module uses.
 
 #include "clap/ClapAbi.h"
 
@@ -17,7 +17,8 @@ namespace tavo::test::clap
 {
 using namespace tavo::clap;
 
-// A module file opened with dlopen; deinit and dlclose on destruction.
+// A module file opened with dlopen (LoadLibrary on Windows); deinit and close
+// on destruction.
 class LoadedModule
 {
 public:

@@ -8,50 +8,20 @@
 
 #include <gtest/gtest.h>
 
+using tavo::test::componentState;
+using tavo::test::expectedTrailer;
+using tavo::test::hostStateFor;
+
 namespace
 {
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 512;
-const char* const trailerId = "JUCEPrivateData";
 
 juce::MemoryBlock hostStateOf (juce::AudioPluginInstance& plugin)
 {
     juce::MemoryBlock block;
     plugin.getStateInformation (block);
     return block;
-}
-
-// The component state inside a host state: the processor's chunk and the trailer.
-juce::MemoryBlock componentState (const juce::MemoryBlock& hostState)
-{
-    juce::MemoryBlock component;
-    const auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
-
-    if (xml != nullptr)
-        if (auto* element = xml->getChildByName ("IComponent"))
-            component.fromBase64Encoding (element->getAllSubText());
-
-    return component;
-}
-
-juce::MemoryBlock hostStateFor (const juce::MemoryBlock& component)
-{
-    juce::XmlElement state ("VST3PluginState");
-    state.createNewChildElement ("IComponent")->addTextElement (component.toBase64Encoding());
-    juce::MemoryBlock block;
-    juce::AudioProcessor::copyXmlToBinary (state, block);
-    return block;
-}
-
-// The trailer a processor with its own bypass parameter gets: a zero int64,
-// no private data, its size (zero) and the identifier.
-juce::MemoryBlock expectedTrailer()
-{
-    juce::MemoryOutputStream out;
-    out.writeInt64 (0);
-    out.writeInt64 (0);
-    out << trailerId;
-    return out.getMemoryBlock();
 }
 
 juce::MemoryBlock operator+ (juce::MemoryBlock a, const juce::MemoryBlock& b)

@@ -46,4 +46,50 @@ std::unique_ptr<juce::AudioPluginInstance> loadBuiltVst3 (double sampleRate, int
 {
     return loadVst3 (builtVst3Module(), sampleRate, blockSize, error);
 }
+juce::String hostParameterId (const juce::String& id)
+{
+    return juce::String ((juce::uint32) id.hashCode() & 0x7fffffffu);
+}
+
+juce::AudioProcessorParameter* findHostedParameter (juce::AudioPluginInstance& plugin, const juce::String& id)
+{
+    const auto wanted = hostParameterId (id);
+
+    for (auto* p : plugin.getParameters())
+        if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (p))
+            if (hosted->getParameterID() == wanted)
+                return p;
+
+    return nullptr;
+}
+
+juce::MemoryBlock componentState (const juce::MemoryBlock& hostState)
+{
+    juce::MemoryBlock component;
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
+
+    if (xml != nullptr)
+        if (auto* element = xml->getChildByName ("IComponent"))
+            component.fromBase64Encoding (element->getAllSubText());
+
+    return component;
+}
+
+juce::MemoryBlock hostStateFor (const juce::MemoryBlock& component)
+{
+    juce::XmlElement state ("VST3PluginState");
+    state.createNewChildElement ("IComponent")->addTextElement (component.toBase64Encoding());
+    juce::MemoryBlock block;
+    juce::AudioProcessor::copyXmlToBinary (state, block);
+    return block;
+}
+
+juce::MemoryBlock expectedTrailer()
+{
+    juce::MemoryOutputStream out;
+    out.writeInt64 (0);
+    out.writeInt64 (0);
+    out << "JUCEPrivateData";
+    return out.getMemoryBlock();
+}
 } // namespace tavo::test

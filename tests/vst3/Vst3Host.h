@@ -23,4 +23,21 @@ std::unique_ptr<juce::AudioPluginInstance> loadBuiltVst3 (double sampleRate, int
 
 // The scanned description of the module's first plug-in class.
 std::unique_ptr<juce::PluginDescription> describeVst3 (const juce::File& module, juce::String& error);
+
+// The id under which JUCE's VST3 client shows a parameter: the hash of its
+// string id with the top bit cleared.
+juce::String hostParameterId (const juce::String& id);
+
+// The hosted parameter with this string id, or null.
+juce::AudioProcessorParameter* findHostedParameter (juce::AudioPluginInstance& plugin, const juce::String& id);
+
+// JUCE's host keeps a VST3 module's state as a "VST3PluginState" document; its
+// component state is what the module wrote: the processor's chunk followed by
+// the private-data trailer of JUCE's VST3 client.
+juce::MemoryBlock componentState (const juce::MemoryBlock& hostState);
+juce::MemoryBlock hostStateFor (const juce::MemoryBlock& component);
+
+// The trailer a processor with its own bypass parameter gets: a zero int64,
+// no private data, its size (zero) and the identifier.
+juce::MemoryBlock expectedTrailer();
 } // namespace tavo::test

@@ -15,12 +15,7 @@ namespace
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 512;
 
-// The id under which JUCE's VST3 client shows a parameter: the hash of its
-// string id with the top bit cleared.
-juce::String hostParameterId (const char* id)
-{
-    return juce::String ((juce::uint32) juce::String (id).hashCode() & 0x7fffffffu);
-}
+using tavo::test::hostParameterId;
 
 struct HostedTavo : public ::testing::Test
 {
@@ -40,12 +35,7 @@ struct HostedTavo : public ::testing::Test
 
     juce::AudioProcessorParameter* parameter (const char* id) const
     {
-        const auto wanted = hostParameterId (id);
-        for (auto* p : plugin->getParameters())
-            if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (p))
-                if (hosted->getParameterID() == wanted)
-                    return p;
-        return nullptr;
+        return tavo::test::findHostedParameter (*plugin, id);
     }
 
     void set (const char* id, float normalised) const
@@ -295,7 +285,7 @@ TEST_F (HostedTavo, ParametersInLayoutOrderWithNamesAndDefaults)
         SCOPED_TRACE (e.id);
         auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (p);
         ASSERT_NE (hosted, nullptr);
-        EXPECT_EQ (hosted->getParameterID(), hostParameterId (e.id.toRawUTF8()));
+        EXPECT_EQ (hosted->getParameterID(), hostParameterId (e.id));
         EXPECT_EQ (p->getName (128), e.name);
         EXPECT_EQ (p->getLabel(), "");
         EXPECT_TRUE (p->isAutomatable());
