@@ -1,7 +1,9 @@
 #include "ClapTestHost.h"
 
 #if defined(_WIN32)
- #define NOMINMAX
+ #ifndef NOMINMAX
+  #define NOMINMAX
+ #endif
  #define WIN32_LEAN_AND_MEAN
  #include <windows.h>
 #else

@@ -59,6 +59,31 @@ void expectSettingsFileHoldsTheScaleIfWritten()
 
     EXPECT_TRUE (found) << file.loadFileAsString();
 }
+
+// With TAVO_WINDOWS_SNAPSHOTS set to a folder, what the editor window shows
+// goes there as a PNG, for a person to look at (text and drawing under Wine).
+void snapshot (void* window, const char* name)
+{
+    const auto folder = environmentVariable ("TAVO_WINDOWS_SNAPSHOTS");
+
+    if (folder.empty())
+        return;
+
+    int width = 0, height = 0;
+    const auto pixels = windowPixels (window, width, height);
+    ASSERT_FALSE (pixels.empty()) << name;
+
+    juce::Image image (juce::Image::RGB, width, height, false);
+
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixelAt (x, y, juce::Colour (pixels[(size_t) (y * width + x)] | 0xff000000u));
+
+    const auto file = juce::File (juce::String::fromUTF8 (folder.c_str())).getChildFile (juce::String (name) + ".png");
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    EXPECT_TRUE (out.openedOk() && juce::PNGImageFormat().writeImageToStream (image, out)) << file.getFullPathName();
+}
 } // namespace
 
 TEST_F (WindowsModules, Vst3EditorOpensResizesAndCloses)
@@ -81,6 +106,8 @@ TEST_F (WindowsModules, Vst3EditorOpensResizesAndCloses)
     EXPECT_GT (opened.x, 100);
     EXPECT_GT (opened.y, 20);
     EXPECT_TRUE (pumpUntil ([&] { return Win32Window::clientSize (pluginWindow) == std::make_pair (opened.x, opened.y); }));
+    pumpWindowsMessages (200);
+    snapshot (pluginWindow, "vst3-editor");
 
     // The host asks for a size; the plug-in's size check decides what it gets,
     // and asking for that again changes nothing.
@@ -160,6 +187,8 @@ TEST_F (WindowsModules, ClapEditorEmbedsInAWin32WindowResizesAndCloses)
     uint32_t gotW = 0, gotH = 0;
     ASSERT_TRUE (gui->getSize (p, &gotW, &gotH));
     EXPECT_EQ (std::make_pair (gotW, gotH), std::make_pair (newW, newH));
+    pumpWindowsMessages (200);
+    snapshot (child, "clap-editor-resized");
 
     ASSERT_TRUE (gui->hide (p));
     EXPECT_TRUE (pumpUntil ([&] { return ! Win32Window::isVisible (child); }));

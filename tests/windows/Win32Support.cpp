@@ -1,6 +1,8 @@
 #include "Win32Support.h"
 
-#define NOMINMAX
+#ifndef NOMINMAX
+ #define NOMINMAX
+#endif
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
@@ -91,6 +93,46 @@ void pumpWindowsMessages (int milliseconds)
 bool windowExists (void* window)
 {
     return IsWindow (static_cast<HWND> (window)) != FALSE;
+}
+
+std::vector<uint32_t> windowPixels (void* window, int& width, int& height)
+{
+    RECT r {};
+
+    if (! GetWindowRect (static_cast<HWND> (window), &r) || r.right <= r.left || r.bottom <= r.top)
+        return {};
+
+    width = (int) (r.right - r.left);
+    height = (int) (r.bottom - r.top);
+
+    BITMAPINFO info {};
+    info.bmiHeader.biSize = sizeof (BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+
+    auto* screen = GetDC (nullptr);
+    auto* memory = CreateCompatibleDC (screen);
+    void* bits = nullptr;
+    auto* bitmap = CreateDIBSection (screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    std::vector<uint32_t> pixels;
+
+    if (bitmap != nullptr)
+    {
+        auto* old = SelectObject (memory, bitmap);
+
+        if (BitBlt (memory, 0, 0, width, height, screen, r.left, r.top, SRCCOPY))
+            pixels.assign (static_cast<const uint32_t*> (bits), static_cast<const uint32_t*> (bits) + width * height);
+
+        SelectObject (memory, old);
+        DeleteObject (bitmap);
+    }
+
+    DeleteDC (memory);
+    ReleaseDC (nullptr, screen);
+    return pixels;
 }
 
 namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,6 +32,10 @@ private:
 void pumpWindowsMessages (int milliseconds);
 
 bool windowExists (void* window);
+
+// What a window shows on screen, as 32-bit BGRX rows from the top; empty when
+// it cannot be read.
+std::vector<uint32_t> windowPixels (void* window, int& width, int& height);
 
 // A string of a file's version resource (US English, Unicode), empty when
 // missing, and its fixed file version.
