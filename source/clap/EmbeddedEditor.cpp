@@ -2,6 +2,14 @@
 
 #include <cmath>
 
+#if JUCE_WINDOWS
+ #ifndef NOMINMAX
+  #define NOMINMAX
+ #endif
+ #include <windows.h>
+ #include <juce_audio_plugin_client/utility/juce_WindowsHooks.h>
+#endif
+
 namespace tavo::clap
 {
 std::pair<uint32_t, uint32_t> approximateRatio (double x, uint32_t maxDenominator)
@@ -214,6 +222,15 @@ bool EmbeddedEditor::attachToParent (void* nativeParent)
     // host's window (an X11 child window, or a WS_CHILD window on Windows).
     addToDesktop (0, nativeParent);
     setVisible (true);
+
+   #if JUCE_WINDOWS
+    // Hosts on Windows often keep keystrokes and the mouse wheel from their
+    // child windows; JUCE's own plug-in clients hook them over while an
+    // editor is open, and so do we.
+    if (windowsHooks == nullptr)
+        windowsHooks = std::make_shared<juce::WindowsHooks>();
+   #endif
+
     return isOnDesktop();
 }
 

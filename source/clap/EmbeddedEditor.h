@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <functional>
+#include <memory>
 
 namespace tavo::clap
 {
@@ -47,6 +48,7 @@ private:
     std::function<void()> onResizedItself;
     bool resizingEditor = false;
     bool resizingSelf = false;
+    std::shared_ptr<void> windowsHooks; // Windows only: see attachToParent
 };
 
 // The fraction p/q with q <= maxDenominator closest to x (continued fractions).
