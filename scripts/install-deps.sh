@@ -9,6 +9,7 @@ packages=(
     cmake g++ make pkg-config
     juce-modules-source
     libgtest-dev libbenchmark-dev
+    libexpat1-dev
     clang libclang-rt-14-dev
     xvfb xauth x11-utils libx11-dev
 )

@@ -359,6 +359,13 @@ struct PluginState
     bool (*load) (const Plugin*, const IStream*);
 };
 
+// The host side of "clap.state": the plug-in's state changed without a
+// parameter change, so the project needs saving. Main thread only.
+struct HostState
+{
+    void (*markDirty) (const Host*);
+};
+
 // latency and tail
 struct PluginLatency
 {
@@ -541,6 +548,7 @@ static_assert (sizeof (Plugin) == 96 && offsetof (Plugin, process) == 72 && offs
 static_assert (sizeof (Host) == 88 && offsetof (Host, hostData) == 16 && offsetof (Host, getExtension) == 56
                && offsetof (Host, requestCallback) == 80);
 static_assert (sizeof (PluginFactory) == 24);
+static_assert (sizeof (HostState) == sizeof (void*));
 static_assert (sizeof (EventHeader) == 16 && offsetof (EventHeader, spaceId) == 8 && offsetof (EventHeader, flags) == 12);
 static_assert (sizeof (ParamValueEvent) == 56 && offsetof (ParamValueEvent, paramId) == 16
                && offsetof (ParamValueEvent, cookie) == 24 && offsetof (ParamValueEvent, noteId) == 32

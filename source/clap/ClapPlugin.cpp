@@ -83,7 +83,7 @@ struct ClapPlugin::Callbacks
         return s != nullptr ? s->getExtension (id) : nullptr;
     }
 
-    static void onMainThread (const Plugin*) {}
+    static void onMainThread (const Plugin* p) { if (auto* s = self (p)) s->onMainThread(); }
 
     // audio ports
     static uint32_t audioPortCount (const Plugin* p, bool isInput)
@@ -235,8 +235,12 @@ ClapPlugin::~ClapPlugin()
         deactivate();
 
     if (processor != nullptr)
+    {
+        processor->removeListener (this);
+
         for (auto* parameter : processor->getParameters())
             parameter->removeListener (this);
+    }
 
     processor.reset();
     eventLoop.reset();
@@ -277,6 +281,7 @@ bool ClapPlugin::init()
     hostParams = hostExtension<HostParams> (host, extParams);
     hostGui = hostExtension<HostGui> (host, extGui);
     hostTrackInfo = hostExtension<HostTrackInfo> (host, extTrackInfo);
+    hostState = hostExtension<HostState> (host, extState);
 
     if (hostTrackInfo == nullptr)
         hostTrackInfo = hostExtension<HostTrackInfo> (host, extTrackInfoDraft);
@@ -298,6 +303,7 @@ bool ClapPlugin::init()
     for (auto* parameter : processor->getParameters())
         parameter->addListener (this);
 
+    processor->addListener (this);
     return true;
 }
 
@@ -708,6 +714,29 @@ bool ClapPlugin::loadState (const IStream* stream)
         hostParams->rescan (&host, paramRescanValues);
 
     return true;
+}
+
+// The bank or the current slot changed (the editor's work): the host saves a
+// project only when it knows it was modified.
+void ClapPlugin::audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details)
+{
+    if (! details.nonParameterStateChanged || hostState == nullptr || hostState->markDirty == nullptr)
+        return;
+
+    if (isMainThread())
+    {
+        hostState->markDirty (&host);
+        return;
+    }
+
+    if (! dirtyPending.exchange (true) && host.requestCallback != nullptr)
+        host.requestCallback (&host);
+}
+
+void ClapPlugin::onMainThread()
+{
+    if (isMainThread() && dirtyPending.exchange (false) && hostState != nullptr && hostState->markDirty != nullptr)
+        hostState->markDirty (&host);
 }
 
 //==============================================================================

@@ -21,7 +21,8 @@ class HostEventLoop;
 // One plug-in instance as the host sees it: the clap_plugin object and its
 // extensions, driving the processor through the juce::AudioProcessor
 // interface, plus restoreState, which tells the host whether a state was taken.
-class ClapPlugin : private juce::AudioProcessorParameter::Listener
+class ClapPlugin : private juce::AudioProcessorParameter::Listener,
+                   private juce::AudioProcessorListener
 {
 public:
     ClapPlugin (const Host& host, const PluginDescriptor& descriptor);
@@ -67,6 +68,9 @@ private:
     // State
     bool saveState (const OStream*);
     bool loadState (const IStream*);
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override;
+    void onMainThread();
 
     // Ports, latency, tail, render, track info
     uint32_t audioPortCount (bool isInput) const;
@@ -102,6 +106,7 @@ private:
     const HostParams* hostParams = nullptr;
     const HostGui* hostGui = nullptr;
     const HostTrackInfo* hostTrackInfo = nullptr;
+    const HostState* hostState = nullptr;
 
     // JUCE comes up on the host's main thread with the first instance and goes
     // down with the last one.
@@ -118,6 +123,10 @@ private:
     std::atomic<bool> anyDropped { false };
     std::optional<ParamChange> refusedByHost;
     std::atomic<bool> flushRequested { false };
+
+    // A state change made off the main thread, waiting for the host's
+    // main-thread callback to be reported.
+    std::atomic<bool> dirtyPending { false };
 
     // Threads currently applying host-made changes; the parameter listener
     // must not echo those back to the host.

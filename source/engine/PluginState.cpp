@@ -1,6 +1,6 @@
+#include "StateLimits.h"
 #include "StateTrees.h"
 #include "TavoAudioProcessor.h"
-#include "XmlInput.h"
 
 using namespace stateTrees;
 
@@ -14,10 +14,12 @@ void TavoAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     auto state = apvts.copyState();
 
-    const auto stale = state.getChildWithName (presetBankType);
-
-    if (stale.isValid())
-        state.removeChild (stale, nullptr);
+    // Every bank left in the parameter state goes, not only the first: a
+    // second one kept would become the bank on the next restore, and the
+    // state would not read back as it was written.
+    for (int i = state.getNumChildren(); --i >= 0;)
+        if (state.getChild (i).hasType (presetBankType))
+            state.removeChild (i, nullptr);
 
     state.setProperty (schemaVersionId, 1, nullptr);
     const auto xml = state.createXml();
@@ -49,7 +51,8 @@ bool TavoAudioProcessor::restoreState (const void* data, int sizeInBytes)
         return false;
 
     const auto xml = parseUntrustedXml (static_cast<const char*> (data) + 8,
-                                        (size_t) juce::jmin (sizeInBytes - 8, length));
+                                        (size_t) juce::jmin (sizeInBytes - 8, length),
+                                        stateLimits::stateDocument);
 
     // The live state's type only ever differs from initState's in letter case,
     // which the comparison ignores; initState never changes, apvts.state may
@@ -65,9 +68,16 @@ bool TavoAudioProcessor::restoreState (const void* data, int sizeInBytes)
     auto bank = tree.getChildWithName (presetBankType);
 
     if (bank.isValid())
-    {
         tree.removeChild (bank, nullptr);
 
+    // Only what this plug-in could have written: a state it would write back
+    // beyond what it reads would be lost on the next restore.
+    if ((bank.isValid() && ! (stateLimits::everySlotFits (bank) && stateLimits::bankFits (bank)))
+        || ! stateLimits::liveStateFits (tree, parameterIds()))
+        return false;
+
+    if (bank.isValid())
+    {
         if (! bank.hasProperty (currentSlotId))
             bank.setProperty (currentSlotId, 0, nullptr);
 

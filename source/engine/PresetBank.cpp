@@ -1,5 +1,8 @@
+#include "StateLimits.h"
 #include "StateTrees.h"
 #include "TavoAudioProcessor.h"
+
+#include <optional>
 
 using namespace stateTrees;
 
@@ -57,7 +60,7 @@ void TavoAudioProcessor::setCurrentSlot (int n)
         return;
 
     setCurrentSlotProperty (n);
-    sendChangeMessage();
+    bankChanged();
 }
 
 bool TavoAudioProcessor::isSlotUsed (int n) const
@@ -92,10 +95,24 @@ void TavoAudioProcessor::renameSlot (int n, const juce::String& name)
         if (! slot.isValid())
             return;
 
-        slot.setProperty (nameId, name, nullptr);
+        // A name is kept as one the state chunk can carry, and within what a
+        // slot and the bank may hold (else the slot keeps its name).
+        const auto* oldName = slot.getPropertyPointer (nameId);
+        const auto previous = oldName != nullptr ? std::optional<juce::var> (*oldName) : std::nullopt;
+        slot.setProperty (nameId, withXmlCharactersOnly (name), nullptr);
+
+        if (! stateLimits::slotFits (slot) || ! stateLimits::bankFits (presetBank))
+        {
+            if (previous.has_value())
+                slot.setProperty (nameId, *previous, nullptr);
+            else
+                slot.removeProperty (nameId, nullptr);
+
+            return;
+        }
     }
 
-    sendChangeMessage();
+    bankChanged();
 }
 
 juce::ValueTree TavoAudioProcessor::getSlot (int n) const
@@ -134,7 +151,7 @@ void TavoAudioProcessor::loadSlot (int n)
     {
         // Not stored, or stored without a parameter state: only selected.
         setCurrentSlotProperty (n);
-        sendChangeMessage();
+        bankChanged();
         return;
     }
 
@@ -146,7 +163,7 @@ void TavoAudioProcessor::loadSlot (int n)
 
     postCleanBaselineCapture();
     setCurrentSlotProperty (n);
-    sendChangeMessage();
+    bankChanged();
 }
 
 void TavoAudioProcessor::saveCurrentToSlot (int n)
@@ -168,20 +185,20 @@ void TavoAudioProcessor::saveCurrentToSlot (int n)
 
         const auto name = old.isValid() ? old.getProperty (nameId).toString() : defaultSlotName (n);
 
-        if (old.isValid())
-            presetBank.removeChild (old, nullptr);
-
         juce::ValueTree slot (slotType);
         slot.setProperty (indexId, n, nullptr);
         slot.setProperty (nameId, name, nullptr);
         slot.appendChild (state, nullptr);
 
-        presetBank.appendChild (slot, nullptr);
+        // A parameter state at the limit of a slot, or a bank at its own, is not stored.
+        if (! stateLimits::storeSlot (presetBank, old, slot))
+            return;
+
         presetBank.setProperty (currentSlotId, n, nullptr);
     }
 
     postCleanBaselineCapture();
-    sendChangeMessage();
+    bankChanged();
 }
 
 bool TavoAudioProcessor::isDirty()
@@ -195,6 +212,12 @@ bool TavoAudioProcessor::isDirty()
 void TavoAudioProcessor::captureCleanBaseline()
 {
     cleanBaseline = copyStateWithoutBypass (apvts);
+}
+
+void TavoAudioProcessor::bankChanged()
+{
+    sendChangeMessage();
+    updateHostDisplay (ChangeDetails().withNonParameterStateChanged (true));
 }
 
 void TavoAudioProcessor::postCleanBaselineCapture()

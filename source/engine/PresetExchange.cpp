@@ -1,6 +1,6 @@
+#include "StateLimits.h"
 #include "StateTrees.h"
 #include "TavoAudioProcessor.h"
-#include "XmlInput.h"
 
 using namespace stateTrees;
 
@@ -22,7 +22,8 @@ bool writeTree (const juce::ValueTree& tree, const juce::File& file)
 {
     const auto xml = tree.createXml();
 
-    if (xml == nullptr || file == juce::File())
+    // Replacing the target would take an empty folder with it.
+    if (xml == nullptr || file == juce::File() || file.isDirectory())
         return false;
 
     juce::MemoryOutputStream text;
@@ -76,11 +77,6 @@ bool importSlotTree (int n, juce::ValueTree tree, juce::ValueTree& bank, SlotGet
     if (! isStoredSlotNumber (n) || ! tree.isValid() || ! tree.hasType (slotType) || tree.getNumChildren() == 0)
         return false;
 
-    const auto old = getSlot (n);
-
-    if (old.isValid())
-        bank.removeChild (old, nullptr);
-
     juce::ValueTree slot (slotType);
     slot.setProperty (indexId, n, nullptr);
     slot.setProperty (nameId, tree.hasProperty (nameId) ? tree.getProperty (nameId).toString() : defaultSlotName (n),
@@ -90,8 +86,7 @@ bool importSlotTree (int n, juce::ValueTree tree, juce::ValueTree& bank, SlotGet
     removeParamsWithIds (content, { "bypass" });
     slot.appendChild (content, nullptr);
 
-    bank.appendChild (slot, nullptr);
-    return true;
+    return stateLimits::storeSlot (bank, getSlot (n), slot);
 }
 
 bool TavoAudioProcessor::exportBankToFile (const juce::File& file)
@@ -114,7 +109,7 @@ bool TavoAudioProcessor::importBankFromFile (const juce::File& file)
     if (! file.existsAsFile())
         return false;
 
-    const auto xml = parseUntrustedXmlFile (file);
+    const auto xml = parseUntrustedXmlFile (file, stateLimits::bankDocument);
 
     if (xml == nullptr)
         return false;
@@ -127,17 +122,22 @@ bool TavoAudioProcessor::importBankFromFile (const juce::File& file)
     {
         const juce::ScopedLock sl (bankLock);
 
-        while (presetBank.getNumChildren() > 0)
-            presetBank.removeChild (0, nullptr);
+        // The bank keeps its own properties; its slots are the file's.
+        juce::ValueTree next (presetBankType);
+        next.copyPropertiesFrom (presetBank, nullptr);
+        next.setProperty (currentSlotId, 0, nullptr);
 
         for (const auto& child : tree)
             if (child.hasType (slotType))
-                presetBank.appendChild (child.createCopy(), nullptr);
+                next.appendChild (child.createCopy(), nullptr);
 
-        presetBank.setProperty (currentSlotId, 0, nullptr);
+        if (! stateLimits::everySlotFits (next) || ! stateLimits::bankFits (next))
+            return false;
+
+        presetBank = next;
     }
 
-    sendChangeMessage();
+    bankChanged();
     return true;
 }
 
@@ -158,7 +158,7 @@ bool TavoAudioProcessor::importSlotFromFile (int n, const juce::File& file)
     if (! file.existsAsFile())
         return false;
 
-    return importSlotXml (n, parseUntrustedXmlFile (file).get());
+    return importSlotXml (n, parseUntrustedXmlFile (file, stateLimits::slotDocument).get());
 }
 
 juce::String TavoAudioProcessor::copySlotAsText (int n)
@@ -178,7 +178,7 @@ juce::String TavoAudioProcessor::copySlotAsText (int n)
 
 bool TavoAudioProcessor::pasteSlotFromText (int n, const juce::String& text)
 {
-    return importSlotXml (n, parseUntrustedXml (text).get());
+    return importSlotXml (n, parseUntrustedXml (text, stateLimits::slotDocument).get());
 }
 
 bool TavoAudioProcessor::importSlotXml (int n, const juce::XmlElement* xml)
@@ -195,7 +195,7 @@ bool TavoAudioProcessor::importSlotXml (int n, const juce::XmlElement* xml)
     }
 
     if (stored)
-        sendChangeMessage();
+        bankChanged();
 
     return stored;
 }

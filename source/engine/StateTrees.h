@@ -6,6 +6,7 @@
 // exchange files, and the slot-number ranges every bank operation checks.
 namespace stateTrees
 {
+inline const juce::Identifier stateType { "TavoState" };
 inline const juce::Identifier presetBankType { "PresetBank" };
 inline const juce::Identifier slotType { "Slot" };
 inline const juce::Identifier paramType { "PARAM" };

@@ -34,8 +34,21 @@ bool TavoAudioProcessor::hasEditor() const { return true; }
 int TavoAudioProcessor::getNumPrograms() { return 1; }
 int TavoAudioProcessor::getCurrentProgram() { return 0; }
 void TavoAudioProcessor::setCurrentProgram (int) {}
-const juce::String TavoAudioProcessor::getProgramName (int) { return {}; }
+// Hosts show the one program in a program list, and Steinberg's validator
+// fails a program without a name.
+const juce::String TavoAudioProcessor::getProgramName (int) { return "Default"; }
 void TavoAudioProcessor::changeProgramName (int, const juce::String&) {}
+
+juce::StringArray TavoAudioProcessor::parameterIds() const
+{
+    juce::StringArray ids;
+
+    for (auto* parameter : getParameters())
+        if (auto* ranged = dynamic_cast<const juce::RangedAudioParameter*> (parameter))
+            ids.add (ranged->paramID);
+
+    return ids;
+}
 
 juce::AudioProcessorParameter* TavoAudioProcessor::getBypassParameter() const
 {

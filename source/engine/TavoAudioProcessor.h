@@ -130,6 +130,7 @@ private:
     juce::ValueTree stateShape;
 
     juce::ValueTree findSlot (int n) const;              // bankLock held
+    juce::StringArray parameterIds() const;
     SlotGetter slotGetter() const;
     void setCurrentSlotProperty (int n);
     bool importSlotXml (int n, const juce::XmlElement* xml);
@@ -138,6 +139,10 @@ private:
     void recordUndo (juce::ValueTree state);
     void stepHistory (std::deque<UndoEntry>& from, std::deque<UndoEntry>& to);
     void recordGestureStart();
+
+    // The bank or the current slot changed: the editor hears it through the
+    // change message, the host as a state change without a parameter change.
+    void bankChanged();
 
     // Posts the baseline capture; it does nothing once this processor is gone.
     void postCleanBaselineCapture();

@@ -161,13 +161,19 @@ void TavoAudioProcessor::stepHistory (std::deque<UndoEntry>& from, std::deque<Un
     if (from.empty())
         return;
 
-    to.push_back ({ apvts.copyState(), getCurrentSlot() });
+    const auto slot = getCurrentSlot();
+    to.push_back ({ apvts.copyState(), slot });
     auto entry = std::move (from.back());
     from.pop_back();
 
     replaceParameterState (entry.state);
     setCurrentSlotProperty (entry.slot);
-    sendChangeMessage();
+
+    // The parameters reach the host by themselves; another slot does not.
+    if (entry.slot != slot)
+        bankChanged();
+    else
+        sendChangeMessage();
 }
 
 void TavoAudioProcessor::undo() { stepHistory (undoStack, redoStack); }

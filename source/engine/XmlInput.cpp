@@ -1,15 +1,17 @@
 #include "XmlInput.h"
+#include "StateTrees.h"
+
+#include <expat.h>
 
 #include <cstring>
+#include <limits>
+#include <string>
 #include <string_view>
 #include <unordered_set>
+#include <vector>
 
 namespace
 {
-// Byte copies that rebuilding attribute values may cost (each entity
-// reference re-copies the value built so far).
-constexpr uint64_t maxAppendWork = uint64_t { 1 } << 27;
-
 bool isValidUtf8 (const unsigned char* p, size_t n)
 {
     for (size_t i = 0; i < n;)
@@ -48,326 +50,213 @@ bool isValidUtf8 (const unsigned char* p, size_t n)
     return true;
 }
 
-// Walks the text as juce::XmlDocument would, but without recursion, refusing
-// whatever could make the real parse deep, slow or divergent from this walk.
-class XmlChecker
+// With an external DTD, which is never read, expat drops an entity it does
+// not know from an attribute value without a word. Any reference but the
+// five predefined ones and character references refuses the document then
+// (one inside a comment too, which costs nothing).
+bool refersOnlyToKnownEntities (const char* text, size_t numBytes)
+{
+    for (auto* p = static_cast<const char*> (std::memchr (text, '&', numBytes)); p != nullptr;
+         p = static_cast<const char*> (std::memchr (p + 1, '&', numBytes - (size_t) (p + 1 - text))))
+    {
+        const std::string_view rest (p + 1, numBytes - (size_t) (p + 1 - text));
+
+        if (rest.empty() || rest[0] == '#')
+            continue;
+
+        const auto isKnown = [&rest] (std::string_view entity) { return rest.substr (0, entity.size()) == entity; };
+
+        if (! (isKnown ("amp;") || isKnown ("lt;") || isKnown ("gt;") || isKnown ("quot;") || isKnown ("apos;")))
+            return false;
+    }
+
+    return true;
+}
+
+// Builds a juce::XmlElement tree from expat's events. Children are collected
+// per open element and attached when it closes: appending to an XmlElement
+// walks its children, prepending does not.
+class TreeBuilder
 {
 public:
-    XmlChecker (const char* text, size_t numBytes) : p (text), end (text + numBytes) {}
+    explicit TreeBuilder (const XmlLimits& l) : limits (l) {}
 
-    bool check()
+    std::unique_ptr<juce::XmlElement> parse (const char* text, size_t numBytes)
     {
-        if (! skipProlog())
-            return false;
+        // The encoding is fixed: the callers hand over UTF-8 whatever the
+        // declaration says, as JUCE's parser assumes.
+        parser = XML_ParserCreate ("UTF-8");
 
-        auto tag = startTag();
+        if (parser == nullptr)
+            return {};
 
-        if (tag != Tag::open)
-            return tag == Tag::empty;
+        XML_SetUserData (parser, this);
+        XML_SetElementHandler (parser, startElement, endElement);
+        XML_SetProcessingInstructionHandler (parser, instruction);
+        XML_SetEntityDeclHandler (parser, entityDeclaration);
+        XML_SetAttlistDeclHandler (parser, attributeListDeclaration);
+        XML_SetSkippedEntityHandler (parser, skippedEntity);
+        XML_SetStartDoctypeDeclHandler (parser, startDoctype);
 
-        for (int depth = 1; depth > 0;)
-        {
-            if (p >= end)
-                return false;
+        XML_Parse (parser, text, (int) numBytes, XML_TRUE);
+        XML_ParserFree (parser);
 
-            if (*p == '&')
-            {
-                if (! reference())
-                    return false;
+        if (! rootClosed || refused || (externalSubset && ! refersOnlyToKnownEntities (text, numBytes)))
+            return {};
 
-                continue;
-            }
-
-            if (*p != '<')
-            {
-                ++p;
-                continue;
-            }
-
-            if (startsWith ("</"))
-            {
-                p += 2;
-
-                if (! name())
-                    return false;
-
-                skipSpace();
-
-                if (p >= end || *p != '>')
-                    return false;
-
-                ++p;
-                --depth;
-            }
-            else if (startsWith ("<!--"))
-            {
-                if (! skipPast (4, "-->"))
-                    return false;
-            }
-            else if (startsWith ("<![CDATA["))
-            {
-                if (! skipPast (9, "]]>"))
-                    return false;
-            }
-            else if (startsWith ("<!") || startsWith ("<?"))
-            {
-                // Declarations (DOCTYPE ...) are refused, and so are processing
-                // instructions inside elements: JUCE's parser loops forever on
-                // one that text follows.
-                return false;
-            }
-            else
-            {
-                tag = startTag();
-
-                if (tag == Tag::invalid || (tag == Tag::open && ++depth > maxXmlDepth))
-                    return false;
-            }
-        }
-
-        return true; // JUCE reads nothing after the root element
+        return std::move (root);
     }
 
 private:
-    enum class Tag { invalid, open, empty };
-
-    const char* p;
-    const char* const end;
-    uint64_t appendWork = 0;
-    std::unordered_set<std::string_view> names, attributeNames;
-
-    bool startsWith (const char* literal) const
+    struct Open
     {
-        const auto length = std::strlen (literal);
-        return (size_t) (end - p) >= length && std::memcmp (p, literal, length) == 0;
+        std::unique_ptr<juce::XmlElement> element;
+        std::vector<std::unique_ptr<juce::XmlElement>> children;
+    };
+
+    const XmlLimits& limits;
+    XML_Parser parser = nullptr;
+    std::vector<Open> open;
+    std::unique_ptr<juce::XmlElement> root;
+    std::unordered_set<std::string> names;
+    bool rootClosed = false, refused = false, externalSubset = false;
+
+    static TreeBuilder& self (void* data) { return *static_cast<TreeBuilder*> (data); }
+
+    void refuse()
+    {
+        refused = true;
+        XML_StopParser (parser, XML_FALSE);
     }
 
-    bool skipPast (size_t openerLength, const char* closer)
+    // False once the document holds too many distinct names.
+    bool countName (const char* name)
     {
-        const auto length = std::strlen (closer);
+        if (isStateTreeName (juce::String::fromUTF8 (name)))
+            return true;
 
-        for (auto q = p + openerLength; (size_t) (end - q) >= length; ++q)
+        names.emplace (name);
+        return names.size() <= limits.maxNames;
+    }
+
+    static void startElement (void* data, const XML_Char* name, const XML_Char** attributes)
+    {
+        auto& b = self (data);
+
+        // expat may still call back once after a stop.
+        if (b.refused || b.rootClosed)
+            return;
+
+        if ((int) b.open.size() >= b.limits.maxDepth || ! b.countName (name))
+            return b.refuse();
+
+        auto element = std::make_unique<juce::XmlElement> (juce::String::fromUTF8 (name));
+        size_t counted = 0;
+
+        for (auto* a = attributes; *a != nullptr; a += 2)
         {
-            if (std::memcmp (q, closer, length) == 0)
-            {
-                p = q + length;
-                return true;
-            }
+            const auto attributeName = juce::String::fromUTF8 (a[0]);
+
+            if (! isStateTreeName (attributeName) && ++counted > b.limits.maxAttributes)
+                return b.refuse();
+
+            if (! b.countName (a[0]))
+                return b.refuse();
+
+            element->setAttribute (juce::Identifier (attributeName), juce::String::fromUTF8 (a[1]));
         }
 
-        return false;
+        b.open.push_back ({ std::move (element), {} });
     }
 
-    void skipSpace()
+    static void endElement (void* data, const XML_Char*)
     {
-        while (p < end && (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n'))
-            ++p;
-    }
+        auto& b = self (data);
 
-    bool skipProlog()
-    {
-        for (;;)
+        if (b.refused || b.open.empty())
+            return;
+
+        auto closing = std::move (b.open.back());
+        b.open.pop_back();
+
+        for (auto child = closing.children.rbegin(); child != closing.children.rend(); ++child)
+            closing.element->prependChildElement (child->release());
+
+        if (! b.open.empty())
         {
-            skipSpace();
-
-            if (startsWith ("<?"))
-            {
-                if (! skipPast (2, "?>"))
-                    return false;
-            }
-            else if (startsWith ("<!--"))
-            {
-                if (! skipPast (4, "-->"))
-                    return false;
-            }
-            else
-            {
-                return p < end && *p == '<';
-            }
-        }
-    }
-
-    static uint32_t decode (const char*& q)
-    {
-        const auto c = (unsigned char) *q++;
-
-        if (c < 0x80)
-            return c;
-
-        const int extra = c >= 0xf0 ? 3 : (c >= 0xe0 ? 2 : 1);
-        uint32_t value = c & (0x3fu >> extra);
-
-        for (int k = 0; k < extra; ++k)
-            value = (value << 6) | ((unsigned char) *q++ & 0x3fu);
-
-        return value;
-    }
-
-    // The characters juce::XmlDocument takes into tag and attribute names.
-    static bool isNameChar (uint32_t c)
-    {
-        if (c < 0x80)
-            return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
-                || c == '_' || c == '-' || c == ':' || c == '.';
-
-        return c >= 160 && juce::CharacterFunctions::isLetterOrDigit ((juce::juce_wchar) c);
-    }
-
-    bool name() { return name (nullptr); }
-
-    // Reads a name; with `seen`, a name already in it is refused.
-    bool name (std::unordered_set<std::string_view>* seen)
-    {
-        const auto start = p;
-
-        while (p < end)
-        {
-            auto q = p;
-
-            if (! isNameChar (decode (q)))
-                break;
-
-            p = q;
+            b.open.back().children.push_back (std::move (closing.element));
+            return;
         }
 
-        if (p == start)
-            return false;
-
-        const std::string_view text (start, (size_t) (p - start));
-
-        if (seen != nullptr && ! seen->insert (text).second)
-            return false;
-
-        names.insert (text);
-        return names.size() <= maxXmlNames;
+        // JUCE reads nothing after the root element; neither does this.
+        b.root = std::move (closing.element);
+        b.rootClosed = true;
+        XML_StopParser (b.parser, XML_FALSE);
     }
 
-    static bool equalsIgnoreAsciiCase (const char* text, const char* lowerCase, size_t length)
+    static void instruction (void* data, const XML_Char*, const XML_Char*)
     {
-        for (size_t i = 0; i < length; ++i)
-            if (juce::CharacterFunctions::toLowerCase ((juce::juce_wchar) (unsigned char) text[i]) != (juce::juce_wchar) lowerCase[i])
-                return false;
-
-        return true;
+        if (! self (data).open.empty())
+            self (data).refuse();
     }
 
-    bool reference()
+    static void entityDeclaration (void* data, const XML_Char*, int, const XML_Char*, int, const XML_Char*,
+                                   const XML_Char*, const XML_Char*, const XML_Char*)
     {
-        ++p; // '&'
-
-        for (auto* entity : { "amp;", "quot;", "apos;", "lt;", "gt;" })
-        {
-            const auto length = std::strlen (entity);
-
-            if ((size_t) (end - p) >= length && equalsIgnoreAsciiCase (p, entity, length))
-            {
-                p += length;
-                return true;
-            }
-        }
-
-        if (p >= end || *p != '#')
-            return false;
-
-        ++p;
-        const bool hex = p < end && (*p == 'x' || *p == 'X');
-        p += hex ? 1 : 0;
-
-        uint64_t value = 0;
-        int digits = 0;
-
-        for (; p < end && *p != ';'; ++p)
-        {
-            const auto digit = juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) (unsigned char) *p);
-
-            if (digit < 0 || (! hex && digit > 9) || ++digits > (hex ? 8 : 12))
-                return false;
-
-            value = value * (hex ? 16u : 10u) + (uint64_t) digit;
-        }
-
-        if (p >= end || digits == 0)
-            return false;
-
-        ++p; // ';'
-        return value >= 1 && value <= 0x10ffff && ! (value >= 0xd800 && value <= 0xdfff);
+        self (data).refuse();
     }
 
-    bool attributeValue()
+    static void attributeListDeclaration (void* data, const XML_Char*, const XML_Char*, const XML_Char*,
+                                          const XML_Char*, int)
     {
-        const auto quote = *p++;
-        const auto start = p;
-        uint64_t segments = 1;
-
-        while (p < end && *p != quote)
-        {
-            if (*p == '&')
-            {
-                if (! reference())
-                    return false;
-
-                segments += 2;
-            }
-            else
-            {
-                ++p;
-            }
-        }
-
-        if (p >= end)
-            return false;
-
-        appendWork += segments * (uint64_t) (p - start);
-        ++p;
-        return appendWork <= maxAppendWork;
+        self (data).refuse();
     }
 
-    Tag startTag()
+    static void startDoctype (void* data, const XML_Char*, const XML_Char* systemId, const XML_Char* publicId, int)
     {
-        ++p; // '<'
+        self (data).externalSubset = systemId != nullptr || publicId != nullptr;
+    }
 
-        if (! name())
-            return Tag::invalid;
-
-        // Repeated attribute names are not XML; JUCE would keep both, and
-        // write the tree back with only one.
-        attributeNames.clear();
-
-        for (;;)
-        {
-            skipSpace();
-
-            if (startsWith ("/>"))
-            {
-                p += 2;
-                return Tag::empty;
-            }
-
-            if (p < end && *p == '>')
-            {
-                ++p;
-                return Tag::open;
-            }
-
-            if (! name (&attributeNames))
-                return Tag::invalid;
-
-            skipSpace();
-
-            if (p >= end || *p != '=')
-                return Tag::invalid;
-
-            ++p;
-            skipSpace();
-
-            if (p >= end || (*p != '"' && *p != '\'') || ! attributeValue())
-                return Tag::invalid;
-        }
+    static void skippedEntity (void* data, const XML_Char*, int)
+    {
+        self (data).refuse();
     }
 };
 } // namespace
 
-std::unique_ptr<juce::XmlElement> parseUntrustedXml (const char* utf8, size_t numBytes)
+bool isStateTreeName (const juce::String& name)
+{
+    using namespace stateTrees;
+
+    for (const auto& own : { presetBankType, slotType, paramType, stateType, currentSlotId, schemaVersionId,
+                             indexId, nameId, idId, valueId })
+        if (name == own.toString())
+            return true;
+
+    return false;
+}
+
+juce::String withXmlCharactersOnly (const juce::String& text)
+{
+    const auto isXmlCharacter = [] (juce::juce_wchar c)
+    {
+        return c == 0x9 || c == 0xa || c == 0xd || (c >= 0x20 && c <= 0xd7ff) || (c >= 0xe000 && c <= 0xfffd)
+            || (c >= 0x10000 && c <= 0x10ffff);
+    };
+
+    juce::String result;
+    result.preallocateBytes (text.getNumBytesAsUTF8());
+
+    for (auto p = text.getCharPointer(); ! p.isEmpty();)
+    {
+        const auto c = p.getAndAdvance();
+        result += juce::String::charToString (isXmlCharacter (c) ? c : (juce::juce_wchar) 0xfffd);
+    }
+
+    return result;
+}
+
+std::unique_ptr<juce::XmlElement> parseUntrustedXml (const char* utf8, size_t numBytes, const XmlLimits& limits)
 {
     if (utf8 == nullptr)
         return {};
@@ -375,25 +264,29 @@ std::unique_ptr<juce::XmlElement> parseUntrustedXml (const char* utf8, size_t nu
     if (auto* zero = std::memchr (utf8, 0, numBytes))
         numBytes = (size_t) (static_cast<const char*> (zero) - utf8);
 
-    if (numBytes == 0 || numBytes > maxXmlBytes
-        || ! isValidUtf8 (reinterpret_cast<const unsigned char*> (utf8), numBytes)
-        || ! XmlChecker (utf8, numBytes).check())
+    // JUCE takes a byte-order mark in a string for text, not for a marker;
+    // and its parser, which reads the settings file, runs past the end of a
+    // text that is not valid UTF-8, so none is taken anywhere.
+    if (numBytes == 0 || numBytes > limits.maxBytes || numBytes > (size_t) std::numeric_limits<int>::max()
+        || juce::CharPointer_UTF8::isByteOrderMark (utf8)
+        || ! isValidUtf8 (reinterpret_cast<const unsigned char*> (utf8), numBytes))
         return {};
 
-    return juce::XmlDocument (juce::String::fromUTF8 (utf8, (int) numBytes)).getDocumentElement();
+    return TreeBuilder (limits).parse (utf8, numBytes);
 }
 
-std::unique_ptr<juce::XmlElement> parseUntrustedXml (const juce::String& text)
+std::unique_ptr<juce::XmlElement> parseUntrustedXml (const juce::String& text, const XmlLimits& limits)
 {
     const auto* utf8 = text.toRawUTF8();
-    return parseUntrustedXml (utf8, std::strlen (utf8));
+    return parseUntrustedXml (utf8, std::strlen (utf8), limits);
 }
 
-std::unique_ptr<juce::XmlElement> parseUntrustedXmlFile (const juce::File& file)
+std::unique_ptr<juce::XmlElement> parseUntrustedXmlFile (const juce::File& file, const XmlLimits& limits)
 {
+    // UTF-16 takes at most twice the bytes of the same text in UTF-8.
     const auto size = file.getSize();
 
-    if (size <= 2 || size > (juce::int64) maxXmlBytes)
+    if (size <= 2 || (uint64_t) size > 2 * (uint64_t) limits.maxBytes + 2)
         return {};
 
     juce::MemoryBlock data;
@@ -405,10 +298,10 @@ std::unique_ptr<juce::XmlElement> parseUntrustedXmlFile (const juce::File& file)
 
     if (juce::CharPointer_UTF16::isByteOrderMarkBigEndian (bytes)
         || juce::CharPointer_UTF16::isByteOrderMarkLittleEndian (bytes))
-        return parseUntrustedXml (juce::String::createStringFromData (bytes, (int) data.getSize()));
+        return parseUntrustedXml (juce::String::createStringFromData (bytes, (int) data.getSize()), limits);
 
     if (juce::CharPointer_UTF8::isByteOrderMark (bytes))
-        return parseUntrustedXml (bytes + 3, data.getSize() - 3);
+        return parseUntrustedXml (bytes + 3, data.getSize() - 3, limits);
 
-    return parseUntrustedXml (bytes, data.getSize());
+    return parseUntrustedXml (bytes, data.getSize(), limits);
 }

@@ -5,24 +5,41 @@
 #include <memory>
 
 // Readers of XML that comes from outside (state chunks, preset files, the
-// clipboard). JUCE's parser recurses once per nesting level, reads past the
-// end of invalid UTF-8, expands DTD entities (recursively, and from files next
-// to the document), never returns from a processing instruction inside an
-// element that text follows, keeps repeated attributes (which then save
-// differently), rebuilds attribute values by repeated appends and pools every
-// name it meets for good. So the text is checked first: valid UTF-8,
-// well-formed XML without a DTD, unknown entities, repeated attributes or
-// processing instructions inside elements, at most maxXmlDepth levels,
-// maxXmlBytes bytes and maxXmlNames distinct names. Anything else gives no
-// element, as text that is not XML does. What passes is parsed by
-// juce::XmlDocument unchanged.
-constexpr int maxXmlDepth = 128;
-constexpr size_t maxXmlBytes = 16u << 20;
-constexpr size_t maxXmlNames = 4096;
+// clipboard, the settings file). The text is parsed by expat, which was made
+// for hostile input, and the tree is built from its events without recursion.
+// Beyond what is not well-formed XML, these give no element: text that is not
+// valid UTF-8 anywhere, entity declarations (and references to entities only
+// an external DTD could declare, since it is never read), attribute
+// list declarations (their defaults would change attribute values), a
+// byte-order mark in front of text that is not a file, processing
+// instructions inside the root element (JUCE's own parser, which reads the
+// settings file, loops forever on one that text follows) and documents past
+// the limits below. What follows the root element is not read, as JUCE does
+// not read it. Text between elements is dropped: no tree here keeps any.
+struct XmlLimits
+{
+    size_t maxBytes = 0;      // UTF-8 bytes of the text
+    int maxDepth = 0;         // levels of elements, the root being the first
+    size_t maxNames = 0;      // distinct tag and attribute names
+    size_t maxAttributes = 0; // attributes of one element
+
+    // The names of the state trees are never counted: the plug-in adds them
+    // to elements itself (a parameter's value, the schema version, the
+    // current slot), and a count that grew by that could refuse what it wrote.
+};
 
 // UTF-8 bytes; the text ends at numBytes or at the first zero byte.
-std::unique_ptr<juce::XmlElement> parseUntrustedXml (const char* utf8, size_t numBytes);
-std::unique_ptr<juce::XmlElement> parseUntrustedXml (const juce::String& text);
+std::unique_ptr<juce::XmlElement> parseUntrustedXml (const char* utf8, size_t numBytes, const XmlLimits& limits);
+std::unique_ptr<juce::XmlElement> parseUntrustedXml (const juce::String& text, const XmlLimits& limits);
 
 // Reads the file as juce::parseXML (File) does, byte-order marks included.
-std::unique_ptr<juce::XmlElement> parseUntrustedXmlFile (const juce::File& file);
+std::unique_ptr<juce::XmlElement> parseUntrustedXmlFile (const juce::File& file, const XmlLimits& limits);
+
+// Whether a name is one of the state trees' own (see XmlLimits).
+bool isStateTreeName (const juce::String& name);
+
+// The text with every character that XML 1.0 cannot carry (controls but tab,
+// line feed and carriage return; surrogates; U+FFFE and U+FFFF) replaced by
+// U+FFFD. JUCE writes such characters as character references that no XML
+// reader takes back.
+juce::String withXmlCharactersOnly (const juce::String& text);

@@ -156,6 +156,14 @@ const void* TestHost::getExtension (const Host* h, const char* id)
         [] (const Host* x) { self (x).flushRequests++; },
     };
 
+    static const HostState state {
+        [] (const Host* x)
+        {
+            auto& t = self (x);
+            (t.isMainThread() ? t.dirtyMarks : t.dirtyMarksOffMainThread)++;
+        },
+    };
+
     static const HostTimerSupport timers {
         [] (const Host* x, uint32_t period, Id* id)
         {
@@ -221,6 +229,7 @@ const void* TestHost::getExtension (const Host* h, const char* id)
 
     if (is (extThreadCheck) && host.offerThreadCheck) return &threadCheck;
     if (is (extParams)) return &params;
+    if (is (extState)) return &state;
     if (is (extTimerSupport) && host.offerTimers) return &timers;
     if (is (extPosixFdSupport) && host.offerDescriptors) return &descriptors;
     if (is (extGui)) return &gui;

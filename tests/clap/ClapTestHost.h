@@ -65,6 +65,8 @@ public:
     std::atomic<uint32_t> lastRescanFlags { 0 };
     std::atomic<int> flushRequests { 0 };
     std::atomic<int> callbackRequests { 0 };
+    std::atomic<int> dirtyMarks { 0 };
+    std::atomic<int> dirtyMarksOffMainThread { 0 };
     std::vector<std::pair<uint32_t, uint32_t>> resizeRequests;
 
     struct Timer { Id id; uint32_t periodMs; uint32_t lastMs; };

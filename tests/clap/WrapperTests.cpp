@@ -3,11 +3,14 @@
 // receives, and give the editor the size limits of the real one.
 #include "ClapTestHost.h"
 #include "clap/ClapPlugin.h"
+#include "engine/TavoAudioProcessor.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
+#include <functional>
+#include <thread>
 
 extern "C" const tavo::clap::PluginEntry clap_entry;
 
@@ -131,6 +134,59 @@ TEST_F (WrapperTest, RestoredStateIsRescannedNotSentAsEvents)
     EXPECT_EQ (otherHost.flushRequests.load(), 0);
     EXPECT_TRUE (flush (target).empty());
     EXPECT_EQ (target.values(), source.values());
+}
+
+// A bank change is not a parameter change: the host learns of it through
+// clap.state's mark_dirty, on its main thread, once per operation.
+TEST_F (WrapperTest, BankChangesMarkTheStateDirty)
+{
+    Instance instance (factory, host);
+    auto& tavo = dynamic_cast<TavoAudioProcessor&> (processorOf (instance));
+    const juce::String slot = R"(<Slot name="Pasted"><TavoState><PARAM id="mix" value="0.5"/></TavoState></Slot>)";
+    const auto bankFile = juce::File::createTempFile ("tavo-bank.xml");
+
+    struct Step { const char* what; std::function<void()> run; int marks; };
+    const Step steps[] = {
+        { "save", [&] { tavo.saveCurrentToSlot (3); }, 1 },
+        { "rename", [&] { tavo.renameSlot (3, "Renamed"); }, 1 },
+        { "paste", [&] { EXPECT_TRUE (tavo.pasteSlotFromText (4, slot)); }, 1 },
+        { "load", [&] { tavo.loadSlot (4); }, 1 },
+        { "select an empty slot", [&] { tavo.setCurrentSlot (40); }, 1 },
+        { "undo back to another slot", [&] { tavo.undo(); }, 1 },
+        { "import a bank", [&] { ASSERT_TRUE (tavo.exportBankToFile (bankFile)); EXPECT_TRUE (tavo.importBankFromFile (bankFile)); }, 1 },
+        { "import a preset", [&] { EXPECT_TRUE (tavo.importSlotFromFile (5, bankFile.withFileExtension ("tavo.xml"))); }, 1 },
+        // None of these change the bank or the slot.
+        { "a refused paste", [&] { EXPECT_FALSE (tavo.pasteSlotFromText (6, "not xml")); }, 0 },
+        { "renaming an empty slot", [&] { tavo.renameSlot (90, "nothing there"); }, 0 },
+        { "a parameter", [&] { parameter (instance, 28).setValueNotifyingHost (0.2f); }, 0 },
+        { "an export", [&] { EXPECT_TRUE (tavo.exportSlotToFile (3, bankFile)); }, 0 },
+    };
+
+    ASSERT_TRUE (tavo.exportSlotToFile (0, bankFile.withFileExtension ("tavo.xml")));
+
+    for (const auto& step : steps)
+    {
+        const auto before = host.dirtyMarks.load();
+        step.run();
+        EXPECT_EQ (host.dirtyMarks.load() - before, step.marks) << step.what;
+    }
+
+    // The host restoring a state is not a change the user made.
+    const auto before = host.dirtyMarks.load();
+    ASSERT_TRUE (instance.load (instance.save()));
+    EXPECT_EQ (host.dirtyMarks.load(), before);
+
+    // Off the main thread the mark waits for the host's main-thread callback.
+    const auto requests = host.callbackRequests.load();
+    std::thread ([&] { tavo.setCurrentSlot (12); }).join();
+    EXPECT_EQ (host.dirtyMarks.load(), before);
+    EXPECT_EQ (host.callbackRequests.load(), requests + 1);
+    instance.plugin->onMainThread (instance.plugin);
+    EXPECT_EQ (host.dirtyMarks.load(), before + 1);
+    EXPECT_EQ (host.dirtyMarksOffMainThread.load(), 0);
+
+    bankFile.deleteFile();
+    bankFile.withFileExtension ("tavo.xml").deleteFile();
 }
 
 TEST_F (WrapperTest, EventsTheHostRefusesComeLaterInOrder)

@@ -1,5 +1,6 @@
 // A second process for the settings tests: prints what getSettings reads,
-// with the defaults the editor passes, one "key=value" per line.
+// with the defaults the editor passes, one "key=value" per line. "save" then
+// stores a new scale at once, as the editor does after every resize.
 #include "editor/Settings.h"
 
 #include <juce_events/juce_events.h>
@@ -8,9 +9,11 @@
 
 int main (int argc, char* argv[])
 {
-    if (argc != 2 || juce::String (argv[1]) != "get")
+    const juce::String command (argc == 2 ? argv[1] : "");
+
+    if (command != "get" && command != "save")
     {
-        std::cerr << "usage: tavo_settings_probe get\n";
+        std::cerr << "usage: tavo_settings_probe get|save\n";
         return 2;
     }
 
@@ -24,5 +27,12 @@ int main (int argc, char* argv[])
               << "optShowBranding=" << settings->getBoolValue ("optShowBranding", true) << "\n"
               << "optPerfMode=" << settings->getBoolValue ("optPerfMode", false) << "\n"
               << "lastFileChooserDir=" << settings->getValue ("lastFileChooserDir", {}) << std::endl;
+
+    if (command == "save")
+    {
+        settings->setValue ("uiScale", 1.25);
+        std::cout << "saved=" << settings->saveIfNeeded() << std::endl;
+    }
+
     return 0;
 }

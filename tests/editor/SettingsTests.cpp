@@ -32,14 +32,22 @@ const auto* const temporaryHome = ::testing::AddGlobalTestEnvironment (new Tempo
 
 using Readings = std::map<juce::String, juce::String>;
 
-// Runs the probe with the given HOME and returns what it read.
-Readings readWithProbe (const juce::File& home)
+// Runs the probe with the given HOME and returns what it read; a probe that
+// hangs is stopped after ten seconds.
+Readings readWithProbe (const juce::File& home, const char* action = "get")
 {
     juce::ChildProcess probe;
-    const juce::StringArray command { "/usr/bin/env", "HOME=" + home.getFullPathName(), TAVO_SETTINGS_PROBE, "get" };
+    const juce::StringArray command { "/usr/bin/env", "HOME=" + home.getFullPathName(), TAVO_SETTINGS_PROBE, action };
     EXPECT_TRUE (probe.start (command));
+
+    if (! probe.waitForProcessToFinish (10000))
+    {
+        probe.kill();
+        ADD_FAILURE() << "the probe hung";
+        return {};
+    }
+
     const auto output = probe.readAllProcessOutput();
-    EXPECT_TRUE (probe.waitForProcessToFinish (10000));
     EXPECT_EQ (probe.getExitCode(), 0u) << output;
 
     Readings readings;
@@ -142,6 +150,50 @@ TEST_F (FreshHome, AnUnreadableFileGivesTheDefaults)
     ASSERT_TRUE (settingsFile().replaceWithText ("<PROPERTIES><VALUE name=\"uiScale\" val="));
 
     expectReadings (readWithProbe (home), defaults);
+}
+
+// A damaged file must not hang or crash the host that opens the editor: it
+// reads as no file at all, is set aside, and the next save writes a new one.
+TEST_F (FreshHome, ADamagedFileGivesTheDefaultsAndIsReplacedOnSave)
+{
+    std::string deep = "<PROPERTIES>";
+    for (int i = 0; i < 50000; ++i) deep += "<VALUE>";
+
+    const struct { const char* what; std::string bytes; } cases[] = {
+        { "instruction followed by text", "<PROPERTIES><?pi?>x</PROPERTIES>" },
+        { "50000 nested elements", deep },
+        { "a value JUCE parses again when it saves",
+          R"(<PROPERTIES><VALUE name="optPerfMode" val="1"/><VALUE name="x" val="&lt;a&gt;&lt;?p?&gt;x&lt;/a&gt;"/></PROPERTIES>)" },
+        { "a value held as an element",
+          R"(<PROPERTIES><VALUE name="optPerfMode" val="1"/><VALUE name="x"><a><b/></a></VALUE></PROPERTIES>)" },
+        { "entity declarations", R"(<!DOCTYPE PROPERTIES [<!ENTITY a "aaaa">]><PROPERTIES><VALUE name="optPerfMode" val="&a;"/></PROPERTIES>)" },
+        { "binary layout", std::string ("PROP\x01\0\0\0", 8) + "uiScale" },
+        { "truncated", R"(<PROPERTIES><VALUE name="uiScale" val=)" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ASSERT_TRUE (settingsFile().getParentDirectory().createDirectory());
+        ASSERT_TRUE (settingsFile().replaceWithData (c.bytes.data(), c.bytes.size()));
+
+        auto readings = readWithProbe (home, "save");
+        expectReadings (readings, defaults);
+        EXPECT_EQ (readings["saved"], "1");
+
+        const auto kept = settingsFile().getSiblingFile ("Tavo.settings.damaged");
+        juce::MemoryBlock keptBytes;
+        EXPECT_TRUE (kept.loadFileAsData (keptBytes));
+        EXPECT_TRUE (keptBytes == juce::MemoryBlock (c.bytes.data(), c.bytes.size())) << "the damaged file is kept beside";
+
+        // What the save wrote is JUCE's properties layout and reads back.
+        const auto xml = juce::XmlDocument::parse (settingsFile());
+        ASSERT_NE (xml, nullptr);
+        EXPECT_TRUE (xml->hasTagName ("PROPERTIES"));
+        EXPECT_EQ (readWithProbe (home)["uiScale"], "1.25");
+
+        home.getChildFile (".Tavo").deleteRecursively();
+    }
 }
 
 TEST (Settings, IsOneFileNamedAfterTheProductInTheHomeFolder)

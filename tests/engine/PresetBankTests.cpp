@@ -1,5 +1,7 @@
 #include "PresetTestSupport.h"
 
+#include <functional>
+
 using namespace tavo::test;
 
 class PresetBank : public ProcessorFixture
@@ -270,4 +272,54 @@ TEST_F (PresetBank, RemoveParamsWithIdsTakesEveryExactMatch)
         left.add (child.getType().toString() + ":" + child["id"].toString());
 
     EXPECT_EQ (left, juce::StringArray ({ "PARAM:mix", "PARAM:Bypass", "PARAM:bypass ", "Other:bypass" }));
+}
+
+// What JUCE's VST3 client hears: every change of the bank or of the current
+// slot reaches the processor's listeners as a state change without a
+// parameter change (the client then tells the host the project is modified).
+TEST_F (PresetBank, BankAndSlotChangesReachTheHostAsStateChanges)
+{
+    struct StateChanges : juce::AudioProcessorListener
+    {
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
+        {
+            count += details.nonParameterStateChanged ? 1 : 0;
+            other += details.parameterInfoChanged || details.programChanged || details.latencyChanged ? 1 : 0;
+        }
+        int count = 0, other = 0;
+    } stateChanges;
+
+    processor->addListener (&stateChanges);
+    makeBank();
+    EXPECT_EQ (stateChanges.count, 3) << "two saves and a rename";
+
+    const juce::String slot = R"(<Slot name="Pasted"><TavoState><PARAM id="mix" value="0.5"/></TavoState></Slot>)";
+
+    struct Step { const char* what; std::function<void()> run; int count; };
+    const Step steps[] = {
+        { "load", [&] { processor->loadSlot (3); }, 1 },
+        { "load Init", [&] { processor->loadSlot (0); }, 1 },
+        { "select an empty slot", [&] { processor->setCurrentSlot (40); }, 1 },
+        { "undo to another slot", [&] { processor->undo(); }, 1 },
+        { "redo", [&] { processor->redo(); }, 1 },
+        { "paste", [&] { processor->pasteSlotFromText (8, slot); }, 1 },
+        { "rename", [&] { processor->renameSlot (8, "Eight"); }, 1 },
+        { "undo within one slot", [&] { set ("mix", 0.3f); processor->saveCurrentToSlot (8); stateChanges.count = 0;
+                                        gesture ("mix", 0.6f); processor->undo(); }, 0 },
+        { "out of range", [&] { processor->loadSlot (128); processor->saveCurrentToSlot (0); processor->renameSlot (0, "x"); }, 0 },
+        { "refused paste", [&] { processor->pasteSlotFromText (9, "<Other/>"); }, 0 },
+        { "copy", [&] { processor->copySlotAsText (8); }, 0 },
+        { "host restore", [&] { restore (chunk()); }, 0 },
+    };
+
+    for (const auto& step : steps)
+    {
+        stateChanges.count = 0;
+        step.run();
+        EXPECT_EQ (stateChanges.count, step.count) << step.what;
+    }
+
+    EXPECT_EQ (stateChanges.other, 0);
+    processor->removeListener (&stateChanges);
 }

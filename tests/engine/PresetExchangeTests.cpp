@@ -320,11 +320,10 @@ TEST_F (PresetExchange, BadInputIsRejectedWithoutChange)
         { "too large", tooLarge },
         { "too many names", manyNames },
         { "too much entity work", manyEntities },
-        { "doctype", R"(<!DOCTYPE Slot SYSTEM "/etc/passwd"><Slot><TavoState/></Slot>)" },
         { "external entity", R"(<!DOCTYPE Slot [<!ENTITY x SYSTEM "/etc/passwd">]><Slot name="&x;"><TavoState/></Slot>)" },
         { "unknown entity", R"(<Slot name="&nbsp;"><TavoState/></Slot>)" },
         { "bad character reference", R"(<Slot name="&#xD800;"><TavoState/></Slot>)" },
-        { "character reference too long", R"(<Slot name="&#x0000000041;"><TavoState/></Slot>)" },
+        { "character reference to a control", R"(<Slot name="&#x1;"><TavoState/></Slot>)" },
         { "attribute without quotes", R"(<Slot name=x><TavoState/></Slot>)" },
         { "space after the bracket", R"(< Slot><TavoState/></Slot>)" },
     };

@@ -40,8 +40,8 @@ TEST_F (Processor, OneProgramWhateverHappens)
 
     EXPECT_EQ (processor.getNumPrograms(), 1);
     EXPECT_EQ (processor.getCurrentProgram(), 0);
-    EXPECT_EQ (processor.getProgramName (0), "");
-    EXPECT_EQ (processor.getProgramName (3), "");
+    EXPECT_EQ (processor.getProgramName (0), "Default");
+    EXPECT_EQ (processor.getProgramName (3), "Default");
 }
 
 TEST_F (Processor, StereoInputAndOutputBuses)

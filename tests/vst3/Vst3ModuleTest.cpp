@@ -5,6 +5,9 @@
 
 #include "Vst3Host.h"
 
+#define JUCE_VST3HEADERS_INCLUDE_HEADERS_ONLY 1
+#include <juce_audio_processors/format_types/juce_VST3Headers.h>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -232,6 +235,37 @@ TEST_F (HostedTavo, ModuleIdentity)
     EXPECT_FALSE (plugin->producesMidi());
     EXPECT_EQ (plugin->getTailLengthSeconds(), 0.0);
     EXPECT_EQ (plugin->getLatencySamples(), 0);
+}
+
+// Steinberg's validator asks the module's unit information for every program
+// of every program list and fails a program without a name.
+TEST_F (HostedTavo, EveryProgramHasAName)
+{
+    auto* component = static_cast<Steinberg::Vst::IComponent*> (plugin->getPlatformSpecificData());
+    ASSERT_NE (component, nullptr);
+
+    Steinberg::Vst::IUnitInfo* units = nullptr;
+    ASSERT_EQ (component->queryInterface (Steinberg::Vst::IUnitInfo::iid, (void**) &units), Steinberg::kResultOk);
+    ASSERT_NE (units, nullptr);
+
+    const auto lists = units->getProgramListCount();
+    EXPECT_GE (lists, 1);
+
+    for (Steinberg::int32 list = 0; list < lists; ++list)
+    {
+        Steinberg::Vst::ProgramListInfo info {};
+        ASSERT_EQ (units->getProgramListInfo (list, info), Steinberg::kResultOk);
+        EXPECT_GE (info.programCount, 1);
+
+        for (Steinberg::int32 program = 0; program < info.programCount; ++program)
+        {
+            Steinberg::Vst::String128 name {};
+            ASSERT_EQ (units->getProgramName (info.id, program, name), Steinberg::kResultOk);
+            EXPECT_NE (name[0], 0) << "list " << list << ", program " << program << " has no name";
+        }
+    }
+
+    units->release();
 }
 
 TEST_F (HostedTavo, ParametersInLayoutOrderWithNamesAndDefaults)

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "XmlInput.h"
+
+#include <juce_data_structures/juce_data_structures.h>
+
+// What the bank, a preset and the parameter state may hold, so that every
+// state chunk, bank file and preset the plug-in writes is one that its own
+// readers take back. Each reader's limits are the sum of what its document
+// can carry: a preset, a bank of presets, a bank plus the parameter state.
+// Every way into the bank or the parameter state is held to the same
+// measures, counted on the trees as they will be written:
+//  - a preset ("Slot"): its bytes as the bank file writes it, its levels,
+//    its distinct names;
+//  - the bank: its bytes in the state chunk and the names of all it holds
+//    (it may carry more than 127 slots: a bank file or a chunk can repeat a
+//    number or use one outside 1 to 127);
+//  - the parameter state: its bytes in the state chunk, each parameter's own
+//    PARAM and value counted at the longest the parameter tree could write
+//    them, since the tree adds and rewrites those by itself.
+// The names of the state trees are never counted (see XmlLimits).
+namespace stateLimits
+{
+constexpr size_t slotBytes = 128 << 10;
+constexpr int slotDepth = 126;
+constexpr size_t slotNames = 256;
+constexpr size_t attributesPerElement = 256;
+
+constexpr size_t liveBytes = slotBytes + (4 << 10);
+constexpr int liveDepth = slotDepth - 1; // one level less: saved, it goes inside a Slot
+
+constexpr size_t bankBytes = 128 * slotBytes;
+constexpr size_t bankNames = 128 * slotNames;
+
+// The readers: a preset file or the clipboard; a bank file (a PresetBank
+// root around the slots); a state chunk (the parameter state around the bank).
+constexpr XmlLimits slotDocument { slotBytes + 1024, slotDepth, slotNames, attributesPerElement };
+constexpr XmlLimits bankDocument { bankBytes + 1024, slotDepth + 1, bankNames, attributesPerElement };
+constexpr XmlLimits stateDocument { bankBytes + liveBytes + (64 << 10), slotDepth + 2, bankNames + slotNames,
+                                    attributesPerElement };
+
+bool slotFits (const juce::ValueTree& slot);
+
+// Every "Slot" child fits.
+bool everySlotFits (const juce::ValueTree& bank);
+
+// The bank as a whole (its slots are checked where they come in).
+bool bankFits (const juce::ValueTree& bank);
+
+// The parameter state as the chunk would carry it.
+bool liveStateFits (const juce::ValueTree& state, const juce::StringArray& parameterIds);
+
+// Puts `slot` at the end of `bank` in place of `old` (which may be invalid);
+// when the slot or the bank would no longer fit, leaves the bank as it was and
+// returns false.
+bool storeSlot (juce::ValueTree& bank, const juce::ValueTree& old, const juce::ValueTree& slot);
+} // namespace stateLimits
