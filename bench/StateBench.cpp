@@ -38,6 +38,28 @@ void BM_SetStateInformationFullBank (benchmark::State& state)
 
 }
 
+// Storing into a full bank, which measures the whole bank against its limits.
+void BM_SaveCurrentToSlotFullBank (benchmark::State& state)
+{
+    const auto processor = makeFullProcessor();
+
+    for (auto _ : state)
+        processor->saveCurrentToSlot (64);
+
+    drainMessages();
+}
+
+void BM_PasteSlotFullBank (benchmark::State& state)
+{
+    const auto processor = makeFullProcessor();
+    const auto text = processor->copySlotAsText (10);
+
+    for (auto _ : state)
+        benchmark::DoNotOptimize (processor->pasteSlotFromText (64, text));
+
+    drainMessages();
+}
+
 void BM_IsDirty (benchmark::State& state)
 {
     const auto processor = makeFullProcessor();
@@ -62,5 +84,7 @@ void BM_PushUndoSnapshot (benchmark::State& state)
 
 BENCHMARK (BM_GetStateInformationFullBank)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_SetStateInformationFullBank)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_SaveCurrentToSlotFullBank)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_PasteSlotFullBank)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_IsDirty)->Arg (0)->Arg (1)->ArgName ("modified")->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_PushUndoSnapshot)->Unit (benchmark::kMicrosecond);

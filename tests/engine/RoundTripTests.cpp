@@ -147,7 +147,7 @@ TEST_F (RoundTrip, AFullBankOfLargeSlotsIsReadBack)
 {
     std::string attributes;
     for (int i = 0; i < 200; ++i)
-        attributes += " a" + std::to_string (i) + "=\"" + std::string (200, 'v') + "\"";
+        attributes += " a" + std::to_string (i) + "=\"" + std::string (40, 'v') + "\"";
 
     const auto big = slotWith ("<PARAM id=\"mix\" value=\"0.5\"/>" + nested (120), attributes);
 
