@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <set>
+#include <unordered_set>
 
 using namespace stateTrees;
 
@@ -81,31 +82,46 @@ int depthOf (const juce::ValueTree& tree)
     return deepest + 1;
 }
 
-// The names as written: a binary property is written as "base64:" + name.
-void collectNames (const juce::ValueTree& tree, std::set<juce::String>& names)
+// The names as written. Identifiers are pooled, so their text's address
+// tells them apart; a binary property is written as "base64:" + name (should
+// a property carry that very name as well, it is counted twice: too many,
+// never too few).
+struct Names
 {
-    const auto add = [&names] (const juce::String& name)
-    {
-        if (! isStateTreeName (name))
-            names.insert (name);
-    };
+    std::unordered_set<const void*> pooled;
+    std::set<juce::String> written;
 
-    add (tree.getType().toString());
+    size_t size() const { return pooled.size() + written.size(); }
 
-    for (int i = 0; i < tree.getNumProperties(); ++i)
+    void collect (const juce::ValueTree& tree)
     {
-        const auto name = tree.getPropertyName (i);
-        add ((tree[name].isBinaryData() ? "base64:" : "") + name.toString());
+        add (tree.getType());
+
+        for (int i = 0; i < tree.getNumProperties(); ++i)
+        {
+            const auto name = tree.getPropertyName (i);
+
+            if (tree[name].isBinaryData())
+                written.insert ("base64:" + name.toString());
+            else
+                add (name);
+        }
+
+        for (const auto& child : tree)
+            collect (child);
     }
 
-    for (const auto& child : tree)
-        collectNames (child, names);
-}
+    void add (const juce::Identifier& name)
+    {
+        if (! isStateTreeName (name))
+            pooled.insert (name.getCharPointer().getAddress());
+    }
+};
 
 size_t namesOf (const juce::ValueTree& tree)
 {
-    std::set<juce::String> names;
-    collectNames (tree, names);
+    Names names;
+    names.collect (tree);
     return names.size();
 }
 

@@ -224,13 +224,28 @@ private:
 };
 } // namespace
 
+namespace
+{
+const juce::Identifier* const stateTreeNames[] = {
+    &stateTrees::presetBankType, &stateTrees::slotType, &stateTrees::paramType, &stateTrees::stateType,
+    &stateTrees::currentSlotId, &stateTrees::schemaVersionId, &stateTrees::indexId, &stateTrees::nameId,
+    &stateTrees::idId, &stateTrees::valueId,
+};
+} // namespace
+
 bool isStateTreeName (const juce::String& name)
 {
-    using namespace stateTrees;
+    for (const auto* own : stateTreeNames)
+        if (own->toString() == name)
+            return true;
 
-    for (const auto& own : { presetBankType, slotType, paramType, stateType, currentSlotId, schemaVersionId,
-                             indexId, nameId, idId, valueId })
-        if (name == own.toString())
+    return false;
+}
+
+bool isStateTreeName (const juce::Identifier& name)
+{
+    for (const auto* own : stateTreeNames)
+        if (*own == name)
             return true;
 
     return false;

@@ -37,6 +37,7 @@ std::unique_ptr<juce::XmlElement> parseUntrustedXmlFile (const juce::File& file,
 
 // Whether a name is one of the state trees' own (see XmlLimits).
 bool isStateTreeName (const juce::String& name);
+bool isStateTreeName (const juce::Identifier& name);
 
 // The text with every character that XML 1.0 cannot carry (controls but tab,
 // line feed and carriage return; surrogates; U+FFFE and U+FFFF) replaced by

@@ -1,4 +1,5 @@
 #include "FuzzSupport.h"
+#include "engine/StateLimits.h"
 
 using namespace tavo::fuzz;
 
@@ -22,7 +23,11 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     lastChunk() = chunkOf (p);
 
     require (p.getCurrentSlot() == 0);
-    const auto bank = juce::AudioProcessor::getXmlFromBinary (chunkOf (p).getData(), (int) chunkOf (p).getSize());
+    // Read as the plug-in reads its chunks (JUCE's parser, in the C locale,
+    // takes no non-ASCII letter into a name that XML allows).
+    const auto chunk = chunkOf (p);
+    const auto bank = parseUntrustedXml (static_cast<const char*> (chunk.getData()) + 8, chunk.getSize() - 9,
+                                         stateLimits::stateDocument);
     require (bank != nullptr);
 
     for (auto* slot : bank->getChildByName ("PresetBank")->getChildIterator())

@@ -76,10 +76,8 @@ protected:
         EXPECT_TRUE (exported.hasIdenticalContentTo (again));
 
         for (int n = 1; n <= 127; ++n)
-        {
-            if (processor->isSlotUsed (n))
-                EXPECT_TRUE (importer.pasteSlotFromText (n, processor->copySlotAsText (n))) << "slot " << n;
-        }
+            EXPECT_TRUE (! processor->isSlotUsed (n) || importer.pasteSlotFromText (n, processor->copySlotAsText (n)))
+                << "slot " << n;
 
         pumpMessages (15);
     }
