@@ -62,7 +62,13 @@ void apply (TavoAudioProcessor& p, FuzzedDataProvider& in)
 
     switch (in.ConsumeIntegralInRange<int> (0, 12))
     {
-        case 0:  p.pasteSlotFromText (slot(), juce::String::fromUTF8 (bytes().c_str())); break;
+        case 0:
+        {
+            // With its length: JUCE reads past the end of invalid UTF-8 otherwise.
+            const auto text = bytes();
+            p.pasteSlotFromText (slot(), juce::String::fromUTF8 (text.data(), (int) text.size()));
+            break;
+        }
         case 1:  p.pasteSlotFromText (slot(), grownSlot (in)); break;
         case 2:
         {
