@@ -21,6 +21,9 @@ target_compile_definitions(tavo_windows_juce_config INTERFACE JUCE_USE_DIRECTWRI
 target_compile_options(tavo_windows_juce_config INTERFACE -Wa,-mbig-obj)
 target_link_libraries(tavo_windows_juce_config INTERFACE tavo_windows_image_libs)
 
+# expat is linked static (built by scripts/build-windows.sh): no dllimport.
+target_compile_definitions(tavo_windows_juce_config INTERFACE XML_STATIC)
+
 # A VERSIONINFO resource with the company, product and version of the project.
 function(tavo_add_version_resource target original_filename)
     set(TAVO_RC_ORIGINAL_FILENAME "${original_filename}")

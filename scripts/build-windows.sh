@@ -17,6 +17,17 @@ with_tests=OFF
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
 
+# The newest version a mirror actually serves (a security update may be
+# listed before it is there).
+fetch_source() {
+    local version
+    for version in $(apt-cache showsrc "$1" | sed -n 's/^Version: //p' | sort -rV); do
+        (cd "$deps/src" && apt-get source -qq "$1=$version" >/dev/null 2>&1) && return 0
+    done
+    echo "apt-get source $1: no version could be fetched" >&2
+    return 1
+}
+
 # Debian's JUCE has no bundled image codecs: libpng and libjpeg are built once,
 # static, from the same Debian source packages as the Linux libraries. zlib
 # comes from libz-mingw-w64-dev.
@@ -43,16 +54,6 @@ build_image_libraries() {
 
     rm -rf "$deps"
     mkdir -p "$deps/src"
-    # The newest version a mirror actually serves (a security update may be
-    # listed before it is there).
-    fetch_source() {
-        local version
-        for version in $(apt-cache showsrc "$1" | sed -n 's/^Version: //p' | sort -rV); do
-            (cd "$deps/src" && apt-get source -qq "$1=$version" >/dev/null 2>&1) && return 0
-        done
-        echo "apt-get source $1: no version could be fetched" >&2
-        return 1
-    }
     fetch_source libpng1.6
     fetch_source libjpeg-turbo
 
@@ -78,8 +79,32 @@ build_image_libraries() {
     touch "$deps/prefix/.complete"
 }
 
+# expat, which reads all outside XML, the same way (it came after the image
+# libraries, hence a mark of its own).
+build_expat() {
+    [ -f "$deps/prefix/.expat-complete" ] && return 0
+
+    mkdir -p "$deps/src"
+    rm -rf "$deps/src"/expat-* "$deps/build-expat"
+    fetch_source expat
+
+    local expat
+    expat=$(find "$deps/src" -maxdepth 1 -type d -name 'expat-*' | head -1)
+    cmake -S "$expat/expat" -B "$deps/build-expat" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/MinGW-w64.cmake" \
+        -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$deps/prefix" -DCMAKE_INSTALL_LIBDIR="$deps/prefix/lib" \
+        -DCMAKE_INSTALL_INCLUDEDIR="$deps/prefix/include" -DEXPAT_SHARED_LIBS=OFF -DEXPAT_BUILD_TOOLS=OFF \
+        -DEXPAT_BUILD_EXAMPLES=OFF -DEXPAT_BUILD_TESTS=OFF -DEXPAT_BUILD_DOCS=OFF -DEXPAT_BUILD_PKGCONFIG=OFF \
+        -DEXPAT_MSVC_STATIC_CRT=OFF >/dev/null
+    # Debian's patches test these with "== 1"; the CMake build defines them empty.
+    sed -i -E 's/^#define (XML_DTD|XML_NS|XML_GE)$/#define \1 1/' "$deps/build-expat/expat_config.h"
+    cmake --build "$deps/build-expat" --parallel "$jobs" --target install >/dev/null
+    touch "$deps/prefix/.expat-complete"
+}
+
 echo "== Windows: static libpng and libjpeg for MinGW"
 build_image_libraries
+echo "== Windows: static expat for MinGW"
+build_expat
 
 echo "== Windows: cross build"
 cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/MinGW-w64.cmake" \
