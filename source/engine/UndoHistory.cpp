@@ -183,9 +183,11 @@ void TavoAudioProcessor::refreshAllParameters()
 {
     suppressUndo = true;
 
+    // Announced, not set: setting a skewed parameter to its own normalised
+    // value can move it by a float, and then the state is no longer the same.
     for (auto* parameter : getParameters())
         if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
-            ranged->setValueNotifyingHost (ranged->getValue());
+            ranged->sendValueChangedMessageToListeners (ranged->getValue());
 
     suppressUndo = false;
     sendChangeMessage();

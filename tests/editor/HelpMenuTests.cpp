@@ -67,11 +67,9 @@ TEST_F (HelpMenu, RefreshControlsChangesNothingAndTellsTheEditor)
     choose ("Refresh controls");
     settle (400);
 
-    // Re-sent through the normalised value, a skewed parameter may move by
-    // the float rounding of that round trip, no more.
     const auto parameters = processor->getParameters();
     for (size_t i = 0; i < before.size(); ++i)
-        EXPECT_NEAR (parameters[(int) i]->getValue(), before[i], 1.0e-6f) << parameters[(int) i]->getName (40);
+        EXPECT_EQ (parameters[(int) i]->getValue(), before[i]) << parameters[(int) i]->getName (40);
     EXPECT_EQ (processor->copySlotAsText (3), bank);
     EXPECT_EQ (processor->undoStack.size(), undoEntries);
     EXPECT_EQ (refreshed, 1);

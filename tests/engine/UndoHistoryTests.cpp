@@ -171,9 +171,12 @@ TEST_F (UndoHistory, RefreshResendsEveryValueAndRecordsNothing)
         int calls = 0;
     } host;
 
+    // Among the defaults are values on skewed ranges that land a float away
+    // when sent back through their normalised form as they read.
     std::vector<float> before;
     for (auto* parameter : processor->getParameters())
-        before.push_back (parameter->getValue());
+        before.push_back (get (dynamic_cast<juce::RangedAudioParameter*> (parameter)->paramID.toRawUTF8()));
+    const auto chunkBefore = chunk();
 
     processor->addListener (&host);
     processor->refreshAllParameters();
@@ -185,7 +188,9 @@ TEST_F (UndoHistory, RefreshResendsEveryValueAndRecordsNothing)
     EXPECT_EQ (processor->redoStack.size(), 1u);
 
     for (int i = 0; i < 29; ++i)
-        EXPECT_NEAR (processor->getParameters()[i]->getValue(), before[(size_t) i], 1.0e-6f) << i;
+        EXPECT_EQ (get (dynamic_cast<juce::RangedAudioParameter*> (processor->getParameters()[i])->paramID.toRawUTF8()),
+                   before[(size_t) i]) << i;
+    EXPECT_EQ (chunk(), chunkBefore);
 
     EXPECT_EQ (settle(), 1);
 }
