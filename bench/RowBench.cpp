@@ -1,7 +1,9 @@
 // The filter row's costs: the response maths per call and per whole curve of
-// the row's plot at scale 1 (963 columns), and opening the row on a real
-// processor (which links the channels).
+// the row's plot at scale 1 (963 columns), opening the row on a real
+// processor (which links the channels), painting the whole row and one
+// spectrum refresh.
 #include "RowTestSupport.h"
+#include "TestProgramme.h"
 #include "editor/TavoLookAndFeel.h"
 #include "engine/TavoAudioProcessor.h"
 #include "rows/OutFilterRow.h"
@@ -133,4 +135,102 @@ void BM_ConstructRow (benchmark::State& state)
     state.SetLabel ("target <= 2 ms warm");
 }
 BENCHMARK (BM_ConstructRow)->Unit (benchmark::kMillisecond);
+
+// The row as the editor shows it at its design size: both spectra live from a
+// test signal through the real processor, branding on, A in P mode and B in
+// X mode (both curves with their handles), unlinked.
+class ShownRow
+{
+public:
+    ShownRow()
+    {
+        juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
+        row = tavo::test::makeRow (processor.apvts);
+        row->setSize (1220, 520);
+        row->setVisible (true);
+        row->linkButton.triggerClick();
+        set ("outHpA", 60.0f);
+        set ("outLpA", 14000.0f);
+        set ("outMidGA", 5.0f);
+        set ("outEqModeXB", 1.0f);
+        set ("outBassTiltGB", 3.0f);
+        set ("outMidFB", 2000.0f);
+        set ("outMidGB", -4.0f);
+        row->setAnalysers (&processor.inputAnalyser, &processor.outputAnalyser);
+        row->setShowInSpec (true);
+        row->setShowOutSpec (true);
+        fillTaps();
+        row->timerCallback();
+        pump();
+    }
+
+    ~ShownRow()
+    {
+        row.reset();
+        pump();
+        juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+    }
+
+    // Both taps hold a full block for the display.
+    void fillTaps() { programme.play (SpectrumAnalyser::fftSize); }
+
+    static void pump() { while (juce::dispatchNextMessageOnSystemQueue (true)) {} }
+
+    void set (const char* id, float plain)
+    {
+        auto* p = processor.apvts.getParameter (id);
+        p->setValueNotifyingHost (p->convertTo0to1 (plain));
+    }
+
+    TavoLookAndFeel lookAndFeel;
+    TavoAudioProcessor processor;
+    tavo::test::TestProgramme programme { processor, { { 55.0, 0.25 }, { 440.0, 0.1 }, { 3150.0, 0.05 } }, 0.05f };
+    std::unique_ptr<OutFilterRow> row;
+};
+
+// The whole row with its children into a software image at the editor's
+// scale, over the editor's background, as a repaint of the editor draws it.
+void paintRow (benchmark::State& state, float scale, bool branding, bool spectra)
+{
+    ShownRow shown;
+    shown.row->showBranding = branding;
+    shown.row->showInputSpectrum = shown.row->showOutputSpectrum = spectra;
+
+    juce::Image image (juce::Image::ARGB, juce::roundToInt (1220 * scale), juce::roundToInt (520 * scale), true);
+
+    for (auto _ : state)
+    {
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        g.fillAll (juce::Colour (0xff0c1318));
+        shown.row->paintEntireComponent (g, true);
+    }
+
+    state.SetLabel (scale == 1.0f ? "target <= 4 ms median" : "target <= 14 ms median");
+}
+BENCHMARK_CAPTURE (paintRow, scale1, 1.0f, true, true)->Name ("BM_PaintRow/scale1")->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (paintRow, scale2, 2.0f, true, true)->Name ("BM_PaintRow/scale2")->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (paintRow, scale1NoBranding, 1.0f, false, true)->Name ("BM_PaintRow/scale1/noBranding")->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (paintRow, scale1NoSpectra, 1.0f, true, false)->Name ("BM_PaintRow/scale1/noSpectra")->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (paintRow, scale2NoBranding, 2.0f, false, true)->Name ("BM_PaintRow/scale2/noBranding")->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (paintRow, scale2NoSpectra, 2.0f, true, false)->Name ("BM_PaintRow/scale2/noSpectra")->Unit (benchmark::kMillisecond);
+
+// One tick of the 33 ms timer with a full block waiting in both taps: two
+// FFTs and the levels' update (the repaint it asks for is only posted).
+void BM_SpectrumTick (benchmark::State& state)
+{
+    ShownRow shown;
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        shown.fillTaps();
+        state.ResumeTiming();
+
+        shown.row->timerCallback();
+    }
+
+    state.SetLabel ("target <= 0.3 ms");
+}
+BENCHMARK (BM_SpectrumTick)->Unit (benchmark::kMicrosecond);
 } // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CachedLayer.h"
 #include "ResponseCurveEvaluator.h"
 #include "editor/DoubleClickTextButton.h"
 #include "editor/DragTooltipProvider.h"
@@ -28,11 +29,13 @@
 //   OutFilterRow.cpp          construction, layout, destruction
 //   OutFilterRowChannels.cpp  channel selection, link and M/S, delta, filter
 //                             mode, resets, the parameter listener
-//   OutFilterRowPainting.cpp  paint
-//   OutFilterRowMouse.cpp     tooltips and drags
-//   OutFilterRowSpectrum.cpp  the spectrum timer
+//   OutFilterRowPainting.cpp  paint: the plot's layers, curves and readout
+//   OutFilterRowMouse.cpp     handle drags, double-click resets, the
+//                             right-click menu, hover readout and tooltips
+//   OutFilterRowSpectrum.cpp  the spectrum switches, timer and traces
 // The plot's coordinate maps are free functions in PlotGeometry.h, the
-// response maths in ResponseCurves.h.
+// handles' drawing and hit tests in PlotHandles.h, the response maths in
+// ResponseCurves.h.
 //
 // Message thread, except parameterChanged (any thread).
 class OutFilterRow : public juce::Component,
@@ -68,6 +71,14 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
 
+    void mouseMove (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void mouseDoubleClick (const juce::MouseEvent&) override;
+
+    // The values of the handle under the mouse, with a hint; "" elsewhere.
     juce::String getTooltip() override;
     bool isDragging() override;
     juce::String getDragTooltip() override;
@@ -122,6 +133,41 @@ public:
     void onEqModeBClicked();
     void onMsModeClicked();
     void onBandSliderValueChanged (int band);
+
+    //==============================================================================
+    // The plot (OutFilterRowPainting.cpp). Every value is read afresh from
+    // the parameter tree; the curves run over every pixel column of the area
+    // they are given, into the 10-px margins beside the band.
+    void drawPlot (juce::Graphics&, juce::Rectangle<int> plot);
+    void drawXModeCurve (juce::Graphics&, juce::Rectangle<float> area, float bassFreq, float bassGain,
+                         float midFreq, float midGain, float midQ, float trebFreq, float trebGain,
+                         juce::Colour colour, float thickness);
+    void drawPModeCurve (juce::Graphics&, juce::Rectangle<float> area, float hpFreq, float lpFreq,
+                         float midFreq, float midGain, float midQ, float hpQ, float lpQ,
+                         juce::Colour colour, float thickness);
+    // One half ("yin" or "yang") of the embedded drawing, 28 px across, centred on (x, y).
+    void drawYinYangHandle (juce::Graphics&, juce::StringRef id, float x, float y);
+    void drawHoverReadout (juce::Graphics&, juce::Rectangle<int> plot);
+
+    // One tap's levels as a filled trace over the inner band, -90 dB on its
+    // bottom edge and 0 dB on its top (OutFilterRowSpectrum.cpp).
+    void drawSpectrum (juce::Graphics&, juce::Rectangle<float> band, juce::Rectangle<int> plot,
+                       const SpectrumAnalyser& tap, juce::Colour colour);
+
+    //==============================================================================
+    // Plot editing (OutFilterRowMouse.cpp). Edits go through the hidden band
+    // sliders or write parameters directly, never inside a change gesture,
+    // so none of them makes an undo record.
+
+    // Through the slider, which limits the value to its parameter's range.
+    void setBandSliderValue (int band, float value);
+    // Bands, delta and filter mode of one channel onto the other.
+    void copyChannel (int from, int to);
+    // 1, 2 copy a channel; 3 .. 6 choose the shown spectra through
+    // onDisplayModeChanged; anything else does nothing.
+    void onPopupMenuResult (int result);
+    // What getTooltip says for the mouse at a point of the row.
+    juce::String getTooltipAt (juce::Point<int> position);
 
     //==============================================================================
     // Display switches, called by the editor (OutFilterRowSpectrum.cpp and
@@ -214,7 +260,28 @@ public:
     // The curves' per-column frequencies and trigonometry, kept between paints.
     ResponseCurveEvaluator curveEvaluator;
 
+    // The layers under the spectra (band, stop bands, 0 dB line, watermark)
+    // and the selected bell's shaded band, kept as pictures between paints.
+    CachedLayer backdropLayer;
+    CachedLayer bellBandLayer;
+
 private:
+    // One channel's eleven band values (in band order) and filter mode, as
+    // the parameter tree holds them now.
+    struct ChannelValues
+    {
+        float band[numBands];
+        bool xMode;
+
+        float operator[] (int index) const noexcept { return band[index]; }
+    };
+
+    ChannelValues readChannel (int channel) const;
+    void drawChannelCurve (juce::Graphics&, juce::Rectangle<int> plot, const ChannelValues&, juce::Colour, float thickness);
+    // The name and the logo over the inner band.
+    void drawWatermark (juce::Graphics&, juce::Rectangle<float> band);
+    void showPopupMenu();
+
     void setUpChannelTab (DoubleClickTextButton& button, juce::uint32 onColour);
     void setUpDeltaButton (UnifontDoubleClickTextButton& button);
     void setUpEqModeButton (juce::TextButton& button);

@@ -1,8 +1,84 @@
 #include "OutFilterRow.h"
 
+#include "PlotGeometry.h"
+#include "PlotHandles.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr float qWide = 0.3f;
+constexpr float qNarrow = 17.31f;
+
+juce::String utf8 (const char* text) { return juce::String (juce::CharPointer_UTF8 (text)); }
+
+// The position of a value after a drag: its own x or y moved by the mouse,
+// to the nearest pixel (halves away from zero).
+int movedPixel (float start, float delta) { return (int) std::lround (start + delta); }
+
+// The order of dragStartValues.
+enum StartValue { startHpFreq, startLpFreq, startMidFreq, startMidGain, startMidQ, startHpQ, startLpQ,
+                  startBassFreq, startBassGain, startTrebFreq, startTrebGain };
+
+enum MenuItem { copyAToB = 1, copyBToA, displayInput, displayOutput, displayBoth, displayOff };
+
+int squaredDistance (juce::Point<int> p, float x, float y)
+{
+    const int dx = p.x - (int) x, dy = p.y - (int) y;
+    return dx * dx + dy * dy;
+}
+} // namespace
+
+//==============================================================================
+// Tooltips
+
 juce::String OutFilterRow::getTooltip()
 {
-    // No handle can be hovered before the plot is drawn.
+    return getTooltipAt (getMouseXYRelative());
+}
+
+juce::String OutFilterRow::getTooltipAt (juce::Point<int> m)
+{
+    const auto plot = getPlotBounds();
+    if (! plot.contains (m))
+        return {};
+
+    const auto v = readChannel (selectedChannel);
+    const auto near = [&] (float x, float y) { return squaredDistance (m, x, y) <= 400; };
+    const auto dragHint = [] (const char* horizontal, const char* vertical)
+    {
+        return utf8 ("    (drag \xe2\x86\x94 ") + horizontal + utf8 (", \xe2\x86\x95 ") + vertical + ")";
+    };
+
+    if (v.xMode)
+    {
+        if (near (frequencyToX (v[bassTiltFreqBand], plot), gainDbToY (v[bassTiltGainBand], plot)))
+            return "Bass Tilt: " + formatFrequency (v[bassTiltFreqBand]) + "    Gain: " + formatGainDb (v[bassTiltGainBand])
+                 + dragHint ("pivot", "tilt");
+
+        if (near (frequencyToX (v[trebTiltFreqBand], plot), gainDbToY (v[trebTiltGainBand], plot)))
+            return "Treble Tilt: " + formatFrequency (v[trebTiltFreqBand]) + "    Gain: " + formatGainDb (v[trebTiltGainBand])
+                 + dragHint ("pivot", "tilt");
+    }
+    else
+    {
+        if (near (frequencyToX (v[hpFreqBand], plot), qToY (v[hpQBand], plot)))
+            return "HP: " + formatFrequency (v[hpFreqBand]) + "    Q: " + formatQValue (v[hpQBand]) + dragHint ("freq", "Q");
+
+        if (near (frequencyToX (v[lpFreqBand], plot), qToY (v[lpQBand], plot)))
+            return "LP: " + formatFrequency (v[lpFreqBand]) + "    Q: " + formatQValue (v[lpQBand]) + dragHint ("freq", "Q");
+    }
+
+    const float bellX = frequencyToX (v[midFreqBand], plot);
+    const float bellY = gainDbToY (v[midGainBand], plot);
+
+    if (near (bellX, bellY))
+        return "Freq: " + formatFrequency (v[midFreqBand]) + "    Gain: " + formatGainDb (v[midGainBand])
+             + "    Q: " + formatQValue (v[midQBand]);
+
+    if (hitsBellQWing (m, plot, v[midFreqBand], v[midGainBand], v[midQBand]))
+        return "Bell Q: " + formatQValue (v[midQBand]) + utf8 (" \xe2\x80\x94 drag toward centre = narrower, away = wider");
+
     return {};
 }
 
@@ -14,4 +90,243 @@ bool OutFilterRow::isDragging()
 juce::String OutFilterRow::getDragTooltip()
 {
     return getTooltip();
+}
+
+//==============================================================================
+// Hover readout
+
+void OutFilterRow::mouseMove (const juce::MouseEvent& e)
+{
+    const auto plot = getPlotBounds();
+
+    if (plot.contains (e.getPosition()) && getTooltipAt (e.getPosition()).isEmpty())
+    {
+        hoverFreq = xToFrequency (e.x, plot);
+        hoverGainDb = yToGainDb (e.y, plot);
+        hoverX = e.x;
+        hoverY = e.y;
+        hoverActive = true;
+        repaint();
+    }
+    else if (hoverActive)
+    {
+        hoverActive = false;
+        repaint();
+    }
+}
+
+void OutFilterRow::mouseExit (const juce::MouseEvent&)
+{
+    if (hoverActive)
+    {
+        hoverActive = false;
+        repaint();
+    }
+}
+
+//==============================================================================
+// Drags
+
+void OutFilterRow::mouseDown (const juce::MouseEvent& e)
+{
+    const auto plot = getPlotBounds();
+
+    if (! plot.contains (e.getPosition()))
+    {
+        dragHandle = 0;
+        return;
+    }
+
+    if (e.mods.isPopupMenu())
+    {
+        showPopupMenu();
+        return;
+    }
+
+    const auto v = readChannel (selectedChannel);
+    const auto handle = v.xMode
+        ? hitTestXModeHandles (e.getPosition(), plot, v[bassTiltFreqBand], v[bassTiltGainBand], v[midFreqBand],
+                               v[midGainBand], v[midQBand], v[trebTiltFreqBand], v[trebTiltGainBand])
+        : hitTestPModeHandles (e.getPosition(), plot, v[hpFreqBand], v[lpFreqBand], v[midFreqBand], v[midGainBand],
+                               v[midQBand], v[hpQBand], v[lpQBand]);
+    dragHandle = (int) handle;
+
+    // Captured even when nothing was hit: the drag that follows then changes nothing.
+    dragStartX = e.x;
+    dragStartY = e.y;
+    const float start[numBands] { v[hpFreqBand], v[lpFreqBand], v[midFreqBand], v[midGainBand], v[midQBand],
+                                  v[hpQBand], v[lpQBand], v[bassTiltFreqBand], v[bassTiltGainBand],
+                                  v[trebTiltFreqBand], v[trebTiltGainBand] };
+    std::copy (std::begin (start), std::end (start), dragStartValues);
+
+    const float bellX = frequencyToX (v[midFreqBand], plot);
+    wingSide = e.x >= (int) bellX ? 1 : -1;
+    getWingRange (bellX, plot, wingMinOffset, wingMaxOffset);
+    wingStartOffset = qToWingOffset (v[midQBand], qWide, qNarrow, wingMinOffset, wingMaxOffset);
+}
+
+void OutFilterRow::mouseDrag (const juce::MouseEvent& e)
+{
+    if (dragHandle == 0)
+        return;
+
+    const auto plot = getPlotBounds();
+    const float fineness = e.mods.isShiftDown() ? 0.1f : 1.0f;
+    // Always from the press, so shift pressed or released mid-drag rescales the whole way travelled.
+    const float dx = (float) (e.x - dragStartX) * fineness;
+    const float dy = (float) (e.y - dragStartY) * fineness;
+    const auto* start = dragStartValues;
+
+    const auto movedFrequency = [&] (int value) { return xToFrequency (movedPixel (frequencyToX (start[value], plot), dx), plot); };
+    const auto movedGain = [&] (int value) { return yToGainDb (movedPixel (gainDbToY (start[value], plot), dy), plot); };
+    // A pass filter's Q doubles for every 70 px up.
+    const auto movedPassQ = [&] (int value) { return clampUpperFirst (start[value] * std::pow (2.0f, -dy / 70.0f), 0.3f, 10.0f); };
+
+    switch ((DragHandle) dragHandle)
+    {
+        case DragHandle::highPass:
+            setBandSliderValue (hpFreqBand, clampUpperFirst (movedFrequency (startHpFreq), 20.0f, start[startLpFreq]));
+            setBandSliderValue (hpQBand, movedPassQ (startHpQ));
+            break;
+
+        case DragHandle::lowPass:
+            setBandSliderValue (lpFreqBand, clampUpperFirst (movedFrequency (startLpFreq), start[startHpFreq], 20000.0f));
+            setBandSliderValue (lpQBand, movedPassQ (startLpQ));
+            break;
+
+        case DragHandle::bell:
+            setBandSliderValue (midFreqBand, clampUpperFirst (movedFrequency (startMidFreq), 20.0f, 20000.0f));
+            setBandSliderValue (midGainBand, clampUpperFirst (movedGain (startMidGain), -12.0f, 12.0f));
+            break;
+
+        case DragHandle::bellQWing:
+        {
+            // Away from the bell widens it, towards it narrows it.
+            const float offset = clampUpperFirst ((float) wingSide * dx + wingStartOffset, wingMinOffset, wingMaxOffset);
+            setBandSliderValue (midQBand, wingOffsetToQ (offset, qWide, qNarrow, wingMinOffset, wingMaxOffset));
+            break;
+        }
+
+        case DragHandle::bassTilt:
+            setBandSliderValue (bassTiltFreqBand, clampUpperFirst (movedFrequency (startBassFreq), 20.0f,
+                                                                   currentValue (bandParamIds[trebTiltFreqBand][selectedChannel])));
+            setBandSliderValue (bassTiltGainBand, softLimitTiltGain (movedGain (startBassGain)));
+            break;
+
+        case DragHandle::trebleTilt:
+            setBandSliderValue (trebTiltFreqBand, clampUpperFirst (movedFrequency (startTrebFreq),
+                                                                   currentValue (bandParamIds[bassTiltFreqBand][selectedChannel]),
+                                                                   20000.0f));
+            setBandSliderValue (trebTiltGainBand, softLimitTiltGain (movedGain (startTrebGain)));
+            break;
+
+        case DragHandle::none:
+            break;
+    }
+}
+
+void OutFilterRow::mouseUp (const juce::MouseEvent&)
+{
+    dragHandle = 0;
+}
+
+void OutFilterRow::mouseDoubleClick (const juce::MouseEvent& e)
+{
+    const auto plot = getPlotBounds();
+    if (! plot.contains (e.getPosition()))
+        return;
+
+    const int ch = selectedChannel;
+    const auto v = readChannel (ch);
+
+    const auto resetPair = [this, ch] (int first, int second)
+    {
+        resetBandParameter (first, ch);
+        resetBandParameter (second, ch);
+    };
+
+    // The handle under the mouse, or the bell when no other handle is there.
+    if (v.xMode)
+    {
+        const auto hit = hitTestXModeHandles (e.getPosition(), plot, v[bassTiltFreqBand], v[bassTiltGainBand],
+                                              v[midFreqBand], v[midGainBand], v[midQBand], v[trebTiltFreqBand],
+                                              v[trebTiltGainBand]);
+        if (hit == DragHandle::bassTilt)
+            resetPair (bassTiltFreqBand, bassTiltGainBand);
+        else if (hit == DragHandle::trebleTilt)
+            resetPair (trebTiltFreqBand, trebTiltGainBand);
+        else
+            resetBell (ch);
+    }
+    else
+    {
+        const auto hit = hitTestPModeHandles (e.getPosition(), plot, v[hpFreqBand], v[lpFreqBand], v[midFreqBand],
+                                              v[midGainBand], v[midQBand], v[hpQBand], v[lpQBand]);
+        if (hit == DragHandle::highPass)
+            resetPair (hpFreqBand, hpQBand);
+        else if (hit == DragHandle::lowPass)
+            resetPair (lpFreqBand, lpQBand);
+        else
+            resetBell (ch);
+    }
+}
+
+void OutFilterRow::setBandSliderValue (int band, float value)
+{
+    bandSliders[band].setValue (value, juce::sendNotificationSync);
+}
+
+//==============================================================================
+// Right-click menu
+
+void OutFilterRow::showPopupMenu()
+{
+    const auto a = channelLetter (msModeActive, false);
+    const auto b = channelLetter (msModeActive, true);
+    const bool in = showInputSpectrum, out = showOutputSpectrum;
+
+    juce::PopupMenu menu;
+    menu.addItem (copyAToB, "Copy Ch " + a + " ==> Ch " + b);
+    menu.addItem (copyBToA, "Copy Ch " + b + " ==> Ch " + a);
+    menu.addSeparator();
+    menu.addItem (displayInput, "display input", true, in && ! out);
+    menu.addItem (displayOutput, "display output", true, out && ! in);
+    menu.addItem (displayBoth, "display both", true, in && out);
+    menu.addItem (displayOff, "display off", true, ! in && ! out);
+
+    menu.showMenuAsync (juce::PopupMenu::Options(), [row = SafePointer<OutFilterRow> (this)] (int result)
+    {
+        if (row != nullptr)
+            row->onPopupMenuResult (result);
+    });
+}
+
+void OutFilterRow::onPopupMenuResult (int result)
+{
+    const auto display = [this] (bool input, bool output)
+    {
+        // The editor stores the choice and calls back into setShowInSpec and setShowOutSpec.
+        if (onDisplayModeChanged)
+            onDisplayModeChanged (input, output);
+    };
+
+    switch (result)
+    {
+        case copyAToB:      copyChannel (0, 1); break;
+        case copyBToA:      copyChannel (1, 0); break;
+        case displayInput:  display (true, false); break;
+        case displayOutput: display (false, true); break;
+        case displayBoth:   display (true, true); break;
+        case displayOff:    display (false, false); break;
+        default:            break;
+    }
+}
+
+void OutFilterRow::copyChannel (int from, int to)
+{
+    for (auto& ids : bandParamIds)
+        copyParameter (ids[from], ids[to]);
+
+    copyParameter (deltaParamIds[from], deltaParamIds[to]);
+    copyParameter (eqModeParamIds[from], eqModeParamIds[to]);
 }

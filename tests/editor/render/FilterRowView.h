@@ -5,15 +5,18 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <memory>
 
-// The filter row at the editor's size (1220 x 520) on a processor of its own,
-// on the editor's background: as it opens (linked, L/R), or unlinked in M/S
-// mode with delta monitor on both channels and B in "X" mode.
+// The filter row on a processor of its own, on the editor's background, with
+// both spectra shown and fed by a test signal through the real processBlock.
+// A scene sets the parameters and the row's state before the picture.
 class FilterRowView : public juce::Component
 {
 public:
-    explicit FilterRowView (bool midSideUnlinked);
+    using Scene = std::function<void (TavoAudioProcessor&, OutFilterRow&)>;
+
+    explicit FilterRowView (const Scene& scene, int width = 1220, int height = 520);
 
     void paint (juce::Graphics&) override;
 
@@ -21,3 +24,17 @@ private:
     TavoAudioProcessor processor;
     std::unique_ptr<OutFilterRow> row;
 };
+
+// The scenes of the row that tavo_render knows, by name.
+struct FilterRowScene
+{
+    const char* name;
+    const char* description;
+    std::function<std::unique_ptr<juce::Component>()> create;
+};
+
+const std::vector<FilterRowScene>& getFilterRowScenes();
+
+// The right-click menu in L/R and M/S, opened for real, and the handle
+// tooltips as the tooltip window draws them; nothing without a display.
+std::unique_ptr<juce::Component> makeFilterRowMenusView();

@@ -6,15 +6,20 @@
 
 const std::vector<RenderTarget>& getRenderTargets()
 {
-    static const std::vector<RenderTarget> targets {
-        { "widgets", "every widget and face of the look-and-feel in its states",
-          [] { return std::make_unique<WidgetGallery>(); } },
-        { "topPanel", "the top bar on a real processor, plain and modified", makeTopPanelView },
-        { "topPanelDialogs", "the top bar's dialogs, message boxes and menus", makeTopPanelDialogsView },
-        { "filterRow", "the filter row as the editor opens it (linked, L/R)",
-          [] { return std::make_unique<FilterRowView> (false); } },
-        { "filterRowMidSide", "the filter row unlinked in M/S mode, channel S selected",
-          [] { return std::make_unique<FilterRowView> (true); } },
-    };
+    static const std::vector<RenderTarget> targets = []
+    {
+        std::vector<RenderTarget> t {
+            { "widgets", "every widget and face of the look-and-feel in its states",
+              [] { return std::make_unique<WidgetGallery>(); } },
+            { "topPanel", "the top bar on a real processor, plain and modified", makeTopPanelView },
+            { "topPanelDialogs", "the top bar's dialogs, message boxes and menus", makeTopPanelDialogsView },
+            { "filterRowMenus", "the filter row's right-click menu and handle tooltips", makeFilterRowMenusView },
+        };
+
+        for (auto& scene : getFilterRowScenes())
+            t.push_back ({ scene.name, scene.description, scene.create });
+
+        return t;
+    }();
     return targets;
 }

@@ -1,5 +1,6 @@
 #include "TopPanelViews.h"
 
+#include "DesktopShots.h"
 #include "MessagePump.h"
 #include "editor/TopPanel.h"
 #include "engine/TavoAudioProcessor.h"
@@ -120,40 +121,12 @@ public:
     }
 
 private:
-    struct Shot
-    {
-        juce::Image image;
-        juce::Rectangle<int> area;
-    };
-
-    void capture (const std::function<void()>& open)
-    {
-        auto& desktop = juce::Desktop::getInstance();
-        juce::Array<juce::Component*> before;
-        for (int i = 0; i < desktop.getNumComponents(); ++i)
-            before.add (desktop.getComponent (i));
-
-        open();
-        tavo::test::pumpMessages (100);
-
-        for (int i = 0; i < desktop.getNumComponents(); ++i)
-            if (auto* c = desktop.getComponent (i); ! before.contains (c) && c->isShowing())
-                shots.push_back ({ c->createComponentSnapshot (c->getLocalBounds(), true, 2.0f),
-                                   c->getLocalBounds().withZeroOrigin() });
-
-        juce::PopupMenu::dismissAllActiveMenus();
-        while (auto* modal = juce::ModalComponentManager::getInstance()->getModalComponent (0))
-        {
-            modal->exitModalState (0);
-            tavo::test::pumpMessages (20);
-        }
-        tavo::test::pumpMessages (50);
-    }
+    void capture (const std::function<void()>& open) { captureNewWindows (shots, open); }
 
     TavoAudioProcessor processor;
     juce::Component host;
     TopPanel panel { processor };
-    std::vector<Shot> shots;
+    std::vector<DesktopShot> shots;
 };
 } // namespace
 
