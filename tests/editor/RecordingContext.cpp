@@ -24,6 +24,18 @@ void RecordingContext::restoreState()
 void RecordingContext::setFill (const juce::FillType& fill)
 {
     state.colour = fill.isColour() ? fill.colour : juce::Colours::transparentBlack;
+    state.fill = fill;
+}
+
+bool RecordingContext::clipToRectangle (const juce::Rectangle<int>& r)
+{
+    clips.push_back ({ r.toFloat().transformedBy (state.transform).getSmallestIntegerContainer(), fills.size() });
+    return true;
+}
+
+void RecordingContext::drawImage (const juce::Image& image, const juce::AffineTransform& t)
+{
+    images.push_back ({ image, image.getBounds().toFloat().transformedBy (t.followedBy (state.transform)), state.opacity });
 }
 
 void RecordingContext::setOpacity (float opacity)
@@ -53,7 +65,8 @@ void RecordingContext::fillPath (const juce::Path& path, const juce::AffineTrans
 {
     juce::Path p (path);
     p.applyTransform (t.followedBy (state.transform));
-    fills.push_back ({ p, state.colour.withMultipliedAlpha (state.opacity) });
+    fills.push_back ({ p, state.colour.withMultipliedAlpha (state.opacity), state.fill.isGradient(),
+                       state.fill.isGradient() ? *state.fill.gradient : juce::ColourGradient() });
 }
 
 void RecordingContext::drawLine (const juce::Line<float>& line)

@@ -12,7 +12,22 @@ namespace tavo::test
 struct RecordedFill
 {
     juce::Path path;
-    juce::Colour colour;
+    juce::Colour colour;             // transparent black for a gradient or image fill
+    bool gradient = false;           // filled with the gradient of the fill type
+    juce::ColourGradient gradientFill;
+};
+
+struct RecordedImage
+{
+    juce::Image image;
+    juce::Rectangle<float> bounds;   // where the whole picture lands
+    float opacity = 1.0f;
+};
+
+struct RecordedClip
+{
+    juce::Rectangle<int> rectangle;  // reduced to, in device coordinates
+    size_t fillsBefore = 0;          // how many fills came before it
 };
 
 struct RecordedGlyph
@@ -30,6 +45,8 @@ public:
     std::vector<RecordedGlyph> glyphs;
     std::vector<juce::Colour> glyphColours; // one per glyph
     std::vector<juce::Line<float>> hairlines;
+    std::vector<RecordedImage> images;
+    std::vector<RecordedClip> clips;
 
     std::vector<RecordedFill> fillsOf (juce::Colour) const;
     juce::String glyphText() const; // the recorded glyphs as characters
@@ -39,7 +56,7 @@ public:
     void addTransform (const juce::AffineTransform&) override;
     float getPhysicalPixelScaleFactor() override { return 1.0f; }
 
-    bool clipToRectangle (const juce::Rectangle<int>&) override { return true; }
+    bool clipToRectangle (const juce::Rectangle<int>&) override;
     bool clipToRectangleList (const juce::RectangleList<int>&) override { return true; }
     void excludeClipRectangle (const juce::Rectangle<int>&) override {}
     void clipToPath (const juce::Path&, const juce::AffineTransform&) override {}
@@ -61,7 +78,7 @@ public:
     void fillRect (const juce::Rectangle<float>&) override;
     void fillRectList (const juce::RectangleList<float>&) override;
     void fillPath (const juce::Path&, const juce::AffineTransform&) override;
-    void drawImage (const juce::Image&, const juce::AffineTransform&) override {}
+    void drawImage (const juce::Image&, const juce::AffineTransform&) override;
     void drawLine (const juce::Line<float>&) override;
 
     void setFont (const juce::Font& f) override { state.font = f; }
@@ -73,6 +90,7 @@ private:
     {
         juce::AffineTransform transform;
         juce::Colour colour { juce::Colours::black };
+        juce::FillType fill;
         float opacity = 1.0f;
         juce::Font font;
     };
