@@ -45,6 +45,26 @@ void setUpKnob (TavoSlider& slider, int size, double value)
     slider.setBounds (0, 0, size, size);
 }
 
+std::vector<juce::AccessibilityHandler*> menuItemHandlers()
+{
+    std::vector<juce::AccessibilityHandler*> items;
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+    {
+        auto* menu = desktop.getComponent (i);
+        if (menu == nullptr || ! menu->isShowing() || dynamic_cast<juce::TopLevelWindow*> (menu) != nullptr
+            || menu->getName() == "tavo-test-window")
+            continue;
+
+        for (auto* child : menu->getChildren())
+            if (auto* handler = child->getAccessibilityHandler())
+                if (handler->getRole() == juce::AccessibilityRole::menuItem
+                    || (handler->getRole() == juce::AccessibilityRole::ignored && handler->getTitle().isNotEmpty()))
+                    items.push_back (handler);
+    }
+    return items;
+}
+
 RecordingContext recordPaint (juce::Component& c)
 {
     RecordingContext recording;

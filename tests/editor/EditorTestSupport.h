@@ -28,4 +28,10 @@ void setUpKnob (TavoSlider&, int size, double value);
 
 // Paints the component as it would be painted on screen and returns what was drawn.
 RecordingContext recordPaint (juce::Component&);
+
+// The items of the pop-up menus on screen, through their accessibility
+// handlers (title, press action, ticked state). JUCE hides the disabled ones
+// from screen readers (role "ignored") but they keep their titles;
+// separators have no title. Windows named "tavo-test-window" are the tests' own.
+std::vector<juce::AccessibilityHandler*> menuItemHandlers();
 } // namespace tavo::test

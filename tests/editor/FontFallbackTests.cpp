@@ -137,8 +137,13 @@ const ScreenText screenTexts[] {
     { Drawn::uiFace, "LP: 20.0 kHz    Q: 0.71    (drag \xe2\x86\x94 freq, \xe2\x86\x95 Q)" },
     { Drawn::uiFace, "Freq: 1.00 kHz    Gain: -12.5 dB    Q: 4.00" },
     { Drawn::uiFace, "Bell Q: 0.50 \xe2\x80\x94 drag toward centre = narrower, away = wider" },
-    { Drawn::uiFace, "Copy Ch A ==> Ch B" }, { Drawn::uiFace, "display both" }, { Drawn::uiFace, "display input" },
+    { Drawn::uiFace, "Copy Ch L ==> Ch R" }, { Drawn::uiFace, "Copy Ch R ==> Ch L" },
+    { Drawn::uiFace, "Copy Ch M ==> Ch S" }, { Drawn::uiFace, "Copy Ch S ==> Ch M" },
+    { Drawn::uiFace, "display both" }, { Drawn::uiFace, "display input" },
     { Drawn::uiFace, "display output" }, { Drawn::uiFace, "display off" }, { Drawn::uiFace, "0123456789 +-.%k" },
+    // The plot's axis labels and hover readout.
+    { Drawn::uiFace, "100" }, { Drawn::uiFace, "1k" }, { Drawn::uiFace, "10k" }, { Drawn::uiFace, "-12" },
+    { Drawn::uiFace, "+6" }, { Drawn::uiFace, "Freq: 20.00 kHz    Gain: -14.7 dB" },
     { Drawn::brandingFace, "Tavo" },
 };
 

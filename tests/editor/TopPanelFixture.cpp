@@ -51,28 +51,6 @@ private:
 
 const auto* const outsideWorld = ::testing::AddGlobalTestEnvironment (new OutsideWorld);
 
-// A menu's items are the children of its window; JUCE hides the disabled
-// ones from screen readers (role "ignored") but they keep their titles.
-// Separators have no title.
-std::vector<juce::AccessibilityHandler*> menuItemHandlers()
-{
-    std::vector<juce::AccessibilityHandler*> items;
-    auto& desktop = juce::Desktop::getInstance();
-    for (int i = 0; i < desktop.getNumComponents(); ++i)
-    {
-        auto* menu = desktop.getComponent (i);
-        if (menu == nullptr || ! menu->isShowing() || dynamic_cast<juce::TopLevelWindow*> (menu) != nullptr
-            || menu->getName() == "tavo-test-window")
-            continue;
-
-        for (auto* child : menu->getChildren())
-            if (auto* handler = child->getAccessibilityHandler())
-                if (handler->getRole() == juce::AccessibilityRole::menuItem
-                    || (handler->getRole() == juce::AccessibilityRole::ignored && handler->getTitle().isNotEmpty()))
-                    items.push_back (handler);
-    }
-    return items;
-}
 } // namespace
 
 PanelTest::PanelTest()

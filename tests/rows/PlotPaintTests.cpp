@@ -246,9 +246,14 @@ TEST_F (PlotPaint, LayersCallsAndColoursOfEachScene)
           {
               EXPECT_EQ (glyphsOf (r, watermarkFirst), "Tav");
               EXPECT_EQ (glyphsOf (r, watermarkRest), "o");
-              for (auto& g : r.glyphs)
-                  if (g.font.getTypefaceName() == "Amarna")
-                      EXPECT_FLOAT_EQ (g.font.getHeight(), 520.0f * 0.5f * 0.55f);
+              for (size_t i = 0; i < r.glyphs.size(); ++i)
+              {
+                  if (r.glyphColours[i] == watermarkFirst || r.glyphColours[i] == watermarkRest)
+                  {
+                      EXPECT_EQ (r.glyphs[i].font.getTypefaceName(), "Amarna");
+                      EXPECT_FLOAT_EQ (r.glyphs[i].font.getHeight(), 520.0f * 0.5f * 0.55f);
+                  }
+              }
 
               ASSERT_EQ (r.images.size(), 1u);
               const juce::Rectangle<float> area (68 + 942 * 0.54f, 520 * 0.06f, 942 * 0.42f, 520 * 0.38f);

@@ -70,3 +70,62 @@ TEST (RowConcurrency, AutomationWhileRowsComeAndGo)
     pumpMessages (20);
     EXPECT_GE (sweeps.load(), 200);
 }
+
+// The audio thread feeds both taps through processBlock while the row, on
+// the message thread, switches them on and off, refreshes and paints them.
+TEST (RowConcurrency, SpectraRefreshWhileTheAudioThreadFeedsTheTaps)
+{
+    juce::ScopedJuceInitialiser_GUI juceInit;
+    TavoAudioProcessor processor;
+    processor.setRateAndBufferSizeDetails (48000.0, 256);
+    processor.prepareToPlay (48000.0, 256);
+
+    auto row = makeRow (processor.apvts);
+    row->setSize (1220, 520);
+    row->setAnalysers (&processor.inputAnalyser, &processor.outputAnalyser);
+
+    std::atomic<bool> stop { false };
+    std::atomic<int> blocks { 0 };
+
+    std::thread audio ([&]
+    {
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::MidiBuffer midi;
+        double phase = 0.0;
+
+        while (! stop || blocks < 400)
+        {
+            for (int i = 0; i < buffer.getNumSamples(); ++i, phase += 0.13)
+                for (int ch = 0; ch < 2; ++ch)
+                    buffer.setSample (ch, i, 0.5f * (float) std::sin (phase));
+
+            processor.processBlock (buffer, midi);
+            ++blocks;
+        }
+    });
+
+    juce::Image image (juce::Image::ARGB, 610, 260, true);
+
+    for (int tick = 0; tick < 60; ++tick)
+    {
+        if (tick % 10 == 0)
+        {
+            row->setShowInSpec (tick % 20 == 0);
+            row->setShowOutSpec (true);
+        }
+
+        row->timerCallback();
+        {
+            juce::Graphics g (image);
+            g.addTransform (juce::AffineTransform::scale (0.5f));
+            row->paint (g);
+        }
+        std::this_thread::sleep_for (std::chrono::milliseconds (2));
+    }
+
+    stop = true;
+    audio.join();
+    row.reset();
+    EXPECT_FALSE (processor.outputAnalyser.isEnabled());
+    EXPECT_GE (blocks.load(), 400);
+}

@@ -156,9 +156,13 @@ TEST_F (SpectrumDisplay, SwitchesTimerAndTaps)
 
         const auto peak = [] (const SpectrumAnalyser& tap) { return *std::max_element (std::begin (tap.spectrumDb), std::end (tap.spectrumDb)); };
         if (s.in)
+        {
             EXPECT_GT (peak (processor.inputAnalyser), -20.0f);
+        }
         if (s.out)
+        {
             EXPECT_GT (peak (processor.outputAnalyser), -20.0f);
+        }
     }
 
     // Showing a shown spectrum again clears its levels and keeps it collecting.
