@@ -24,7 +24,7 @@ public:
     using Painter = std::function<void (juce::Graphics&)>;
 
     // The values the layers depend on, besides the area and the screen's transform.
-    using Key = std::vector<float>;
+    using Key = std::vector<double>;
 
     // paint draws the layers in the component's coordinates; nothing of
     // them may lie outside area.

@@ -5,6 +5,7 @@
 #include "editor/TavoLookAndFeel.h"
 
 #include <cmath>
+#include <cstdint>
 
 namespace
 {
@@ -152,7 +153,11 @@ void OutFilterRow::drawPlot (juce::Graphics& g, juce::Rectangle<int> plot)
     const float xLP = stopBands ? frequencyToX (sel[lpFreqBand], plot) : 0.0f;
     const bool branding = showBranding;
 
-    backdropLayer.draw (g, band, { stopBands ? 1.0f : 0.0f, xHP, xLP, branding ? 1.0f : 0.0f, top, H, innerLeft, innerW },
+    // The name's face belongs to the default look-and-feel, which another
+    // editor of the module can take away.
+    const auto face = (double) reinterpret_cast<std::uintptr_t> (getBrandingFont (1.0f).getTypefacePtr().get());
+
+    backdropLayer.draw (g, band, { stopBands ? 1.0 : 0.0, xHP, xLP, branding ? 1.0 : 0.0, face, top, H, innerLeft, innerW },
                         [&] (juce::Graphics& layer)
     {
         layer.setColour (bandFill);

@@ -52,6 +52,9 @@ public:
 
     float get (const juce::String& id) { return processor.apvts.getRawParameterValue (id)->load(); }
 
+    // As when another editor of the module closes and clears the default.
+    void useTavoLookAndFeel (bool use) { juce::LookAndFeel::setDefaultLookAndFeel (use ? &lnf : nullptr); }
+
     void unlinkAndSelect (int channel)
     {
         if (row->linked)
@@ -519,6 +522,8 @@ TEST_F (PlotPaint, KeptLayersMatchLayersDrawnAnewAndFollowTheirValues)
         { "P mode again", [] (PlotPaint& t) { t.set ("outEqModeXA", 0.0f); }, true, false },
         { "channel B selected", [] (PlotPaint& t) { t.unlinkAndSelect (1); t.set ("outHpB", 45.0f); t.set ("outMidQB", 0.4f); }, true, true },
         { "a hover readout", [] (PlotPaint& t) { t.row->mouseMove (mouseEventFor (*t.row, { 300.0f, 400.0f }, {})); }, false, false },
+        { "the look-and-feel's faces gone", [] (PlotPaint& t) { t.useTavoLookAndFeel (false); }, true, false },
+        { "and back", [] (PlotPaint& t) { t.useTavoLookAndFeel (true); }, true, false },
     };
 
     // Scale 1.25 puts the row, at y 58 of the editor, half a pixel into a device pixel.
