@@ -210,6 +210,30 @@ void paintRow (benchmark::State& state, float scale, bool branding, bool spectra
 }
 BENCHMARK_CAPTURE (paintRow, scale1, 1.0f, true, true)->Name ("BM_PaintRow/scale1")->Unit (benchmark::kMillisecond);
 BENCHMARK_CAPTURE (paintRow, scale2, 2.0f, true, true)->Name ("BM_PaintRow/scale2")->Unit (benchmark::kMillisecond);
+// A bell being dragged: its shaded band, both curves and the handles change
+// between paints, so the kept bell layer is drawn anew each time.
+void paintRowWhileDragging (benchmark::State& state, float scale)
+{
+    ShownRow shown;
+    juce::Image image (juce::Image::ARGB, juce::roundToInt (1220 * scale), juce::roundToInt (520 * scale), true);
+    bool flip = false;
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        shown.set ("outMidFA", (flip = ! flip) ? 900.0f : 1100.0f);
+        ShownRow::pump();
+        state.ResumeTiming();
+
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        g.fillAll (juce::Colour (0xff0c1318));
+        shown.row->paintEntireComponent (g, true);
+    }
+}
+BENCHMARK_CAPTURE (paintRowWhileDragging, scale1, 1.0f)->Name ("BM_PaintRow/scale1/bellDragged")->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (paintRowWhileDragging, scale2, 2.0f)->Name ("BM_PaintRow/scale2/bellDragged")->Unit (benchmark::kMillisecond);
+
 BENCHMARK_CAPTURE (paintRow, scale1NoBranding, 1.0f, false, true)->Name ("BM_PaintRow/scale1/noBranding")->Unit (benchmark::kMillisecond);
 BENCHMARK_CAPTURE (paintRow, scale1NoSpectra, 1.0f, true, false)->Name ("BM_PaintRow/scale1/noSpectra")->Unit (benchmark::kMillisecond);
 BENCHMARK_CAPTURE (paintRow, scale2NoBranding, 2.0f, false, true)->Name ("BM_PaintRow/scale2/noBranding")->Unit (benchmark::kMillisecond);
