@@ -36,6 +36,10 @@ void CachedLayer::draw (juce::Graphics& g, juce::Rectangle<float> area, const Ke
         return;
     }
 
+    // Nothing to rebuild for a repaint that does not reach the layers.
+    if (! g.clipRegionIntersects (area.getSmallestIntegerContainer()))
+        return;
+
     const auto& t = *device;
     const auto onScreen = area.transformedBy (t).getSmallestIntegerContainer();
 

@@ -133,6 +133,10 @@ void OutFilterRow::drawPlot (juce::Graphics& g, juce::Rectangle<int> plot)
     if (plot.getWidth() <= 0 || plot.getHeight() <= 0)
         return;
 
+    // A repaint of the side controls alone leaves the plot's pixels as they are.
+    if (! g.clipRegionIntersects (plot))
+        return;
+
     const auto innerLeft = (float) (plot.getX() + 10);
     const auto innerW = (float) juce::jmax (plot.getWidth() - 20, 0);
     const auto top = (float) plot.getY();

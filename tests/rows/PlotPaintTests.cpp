@@ -554,3 +554,23 @@ TEST_F (PlotPaint, KeptLayersMatchLayersDrawnAnewAndFollowTheirValues)
         }
     }
 }
+
+// A repaint of the side controls alone draws no part of the plot and builds no layer.
+TEST_F (PlotPaint, ARepaintOutsideThePlotLeavesItAlone)
+{
+    picture();
+    set ("outHpA", 300.0f);
+    const int builds = row->backdropLayer.getNumBuilds();
+
+    juce::Image image (juce::Image::ARGB, 1220, 520, true);
+    {
+        juce::Graphics g (image);
+        g.fillAll (editorBackground);
+        g.reduceClipRegion (row->getSidePanelBounds());
+        row->paint (g);
+    }
+
+    EXPECT_EQ (row->backdropLayer.getNumBuilds(), builds);
+    EXPECT_EQ (image.getPixelAt (80, 20), editorBackground);
+    EXPECT_EQ (image.getPixelAt (1100, 500), sidePanelFill);
+}
