@@ -7,11 +7,16 @@ function(tavo_link_shared_code target)
     target_compile_definitions(${target} PRIVATE $<TARGET_PROPERTY:Tavo,COMPILE_DEFINITIONS>)
 endfunction()
 
-# A test program driven by ctest; GUI tests set the label "gui" and run under Xvfb.
+# A test program driven by ctest; GUI tests set the label "gui" and run under
+# Xvfb. SERIAL: its tests run alone (they move the pointer or need the focus).
 function(tavo_add_test name)
-    cmake_parse_arguments(T "" "" "SOURCES;LABELS;LIBS" ${ARGN})
+    cmake_parse_arguments(T "SERIAL" "" "SOURCES;LABELS;LIBS" ${ARGN})
     add_executable(${name} ${T_SOURCES})
     tavo_link_shared_code(${name})
     target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main ${T_LIBS})
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS "${T_LABELS}")
+    if(T_SERIAL)
+        gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS "${T_LABELS}" RUN_SERIAL TRUE)
+    else()
+        gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS "${T_LABELS}")
+    endif()
 endfunction()

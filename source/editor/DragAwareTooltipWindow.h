@@ -17,6 +17,7 @@ public:
 
     // Hides the base's setter so the window knows when tips are switched off.
     void setMillisecondsBeforeTipAppears (int newTimeMs = 700) noexcept;
+    int getMillisecondsBeforeTipAppears() const noexcept { return delayMs; }
 
     juce::String getTipFor (juce::Component&) override;
 

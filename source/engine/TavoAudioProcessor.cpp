@@ -1,5 +1,6 @@
 #include "TavoAudioProcessor.h"
 #include "ParameterLayout.h"
+#include "editor/TavoAudioProcessorEditor.h"
 
 TavoAudioProcessor::TavoAudioProcessor()
     : juce::AudioProcessor (BusesProperties()
@@ -63,7 +64,7 @@ bool TavoAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) con
 
 juce::AudioProcessorEditor* TavoAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new TavoAudioProcessorEditor (*this);
 }
 
 void TavoAudioProcessor::prepareToPlay (double sampleRate, int)

@@ -1,13 +1,28 @@
-// The editor of the loaded module embedded in a real X11 window of the host.
+// The editor of the loaded module embedded in a real X11 window of the host,
+// with the settings file in a temporary HOME. The windows of the host here
+// are plain X11 windows that never hand the focus to JUCE, and the pointer
+// is the X server's own.
 #include "ModuleFixture.h"
+#include "TemporaryHome.h"
 #include "X11Parent.h"
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 
 namespace tavo::test::clap
 {
 namespace
 {
+// The module opens its editor at 1.3 until it stores another scale.
+const auto* const home = ::testing::AddGlobalTestEnvironment (new TemporaryHome (TemporaryHome::scaleOf1Point3()));
+
+std::pair<uint32_t, uint32_t> expectedOpeningSize()
+{
+    const auto size = TemporaryHome::editorOpeningSize();
+    return { (uint32_t) size.first, (uint32_t) size.second };
+}
+
 // Runs the host's timers and descriptors until the condition holds.
 bool pumpUntil (TestHost& host, const std::function<bool()>& condition, int timeoutMs = 3000)
 {
@@ -20,6 +35,16 @@ bool pumpUntil (TestHost& host, const std::function<bool()>& condition, int time
     }
 
     return condition();
+}
+
+// Hands the created editor the host's window and shows it, as hosts do.
+bool embed (const Instance& instance, X11Parent& parent, TestHost& host)
+{
+    Window window {};
+    window.api = "x11";
+    window.x11 = parent.id();
+    return instance.gui->setParent (instance.plugin, &window) && instance.gui->show (instance.plugin)
+        && pumpUntil (host, [&] { const auto c = parent.children(); return c.size() == 1 && parent.isViewable (c[0]); });
 }
 } // namespace
 
@@ -125,5 +150,177 @@ TEST_F (ModuleTest, EditorFollowsTheHostScale)
     EXPECT_FALSE (gui->setScale (p, std::nan ("")));
 
     gui->destroy (p);
+}
+
+TEST_F (ModuleTest, TheRealEditorOpensAtTheStoredScaleAndResizesWithinItsHints)
+{
+    X11Parent parent (2500, 1300);
+    ASSERT_TRUE (parent.isOpen()) << "no X display";
+
+    const auto expected = expectedOpeningSize();
+    Instance instance (factory(), host);
+    const auto* gui = instance.gui;
+    const auto* p = instance.plugin;
+    ASSERT_TRUE (gui->create (p, "x11", false));
+
+    uint32_t w = 0, h = 0;
+    ASSERT_TRUE (gui->getSize (p, &w, &h));
+    EXPECT_EQ (std::make_pair (w, h), expected);
+
+    ASSERT_TRUE (embed (instance, parent, host));
+    const auto child = parent.children()[0];
+
+    EXPECT_TRUE (gui->canResize (p));
+    GuiResizeHints hints {};
+    ASSERT_TRUE (gui->getResizeHints (p, &hints));
+    EXPECT_TRUE (hints.canResizeHorizontally && hints.canResizeVertically && hints.preserveAspectRatio);
+    EXPECT_EQ (std::make_pair (hints.aspectRatioWidth, hints.aspectRatioHeight), std::make_pair (305u, 159u)); // 1220:636
+
+    struct Case { uint32_t w, h, wantW, wantH; };
+    const Case cases[] {
+        { 1830, 954, 1830, 954 },   // scale 1.5
+        { 5000, 5000, 2440, 1272 }, // above the limits
+        { 10, 10, 915, 477 },       // below them
+        { 2000, 800, 1535, 800 },   // too wide: width follows height
+        { 1220, 900, 1220, 636 },   // too tall: height follows width
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (std::to_string (c.w) + "x" + std::to_string (c.h));
+        uint32_t aw = c.w, ah = c.h;
+        ASSERT_TRUE (gui->adjustSize (p, &aw, &ah));
+        EXPECT_EQ (std::make_pair (aw, ah), std::make_pair (c.wantW, c.wantH));
+        ASSERT_TRUE (gui->setSize (p, aw, ah));
+        ASSERT_TRUE (gui->getSize (p, &w, &h));
+        EXPECT_EQ (std::make_pair (w, h), std::make_pair (aw, ah));
+        EXPECT_TRUE (pumpUntil (host, [&] { return parent.sizeOf (child) == std::make_pair ((int) aw, (int) ah); }));
+    }
+
+    // Sizes outside the hints are refused, and the last size is what the
+    // next opening starts from.
+    EXPECT_FALSE (gui->setSize (p, 2000, 800));
+    EXPECT_FALSE (gui->setSize (p, 5000, 5000));
+    gui->destroy (p);
+    EXPECT_TRUE (pumpUntil (host, [&] { return parent.children().empty(); }));
+    EXPECT_EQ (expectedOpeningSize(), std::make_pair (1220u, 636u));
+}
+
+namespace
+{
+// The real editor embedded in a host window that has the keyboard focus
+// itself, at the editor's size.
+struct EditorInHost
+{
+    EditorInHost (const PluginFactory& factory, TestHost& testHost)
+        : host (testHost), instance (factory, testHost), size (expectedOpeningSize()),
+          parent ((int) size.first, (int) size.second, 40, 40)
+    {
+        const auto* gui = instance.gui;
+        const auto* p = instance.plugin;
+        created = parent.isOpen() && gui->create (p, "x11", false) && embed (instance, parent, host);
+
+        // The focus goes to the host's window while the pointer is outside it,
+        // so nothing tells JUCE it is in the foreground.
+        parent.movePointerTo (-20, -20);
+        parent.takeFocus();
+        host.pump (300);
+    }
+
+    ~EditorInHost() { instance.gui->destroy (instance.plugin); }
+
+    // A point of the editor's design surface in the host's pixels.
+    std::pair<int, int> at (float designX, float designY) const
+    {
+        const auto s = (float) size.first / 1220.0f;
+        return { (int) std::round (designX * s), (int) std::round (designY * s) };
+    }
+
+    void hover (std::pair<int, int> point)
+    {
+        parent.movePointerTo (point.first - 3, point.second);
+        host.pump (50);
+        parent.movePointerTo (point.first, point.second);
+    }
+
+    void click (std::pair<int, int> point, int button)
+    {
+        hover (point);
+        host.pump (100);
+        ASSERT_TRUE (parent.pressButton (button)) << "no XTEST extension";
+        host.pump (60);
+        parent.releaseButton (button);
+        host.pump (60);
+    }
+
+    TestHost& host;
+    Instance instance;
+    std::pair<uint32_t, uint32_t> size;
+    X11Parent parent;
+    bool created = false;
+};
+
+// Share of the pixels of a box that have the tooltip's fill colour.
+float tooltipFillShare (const X11Parent& parent, int x, int y, int w, int h)
+{
+    const auto pixels = parent.capture (x, y, w, h);
+    if (pixels.empty())
+        return 0.0f;
+    return (float) std::count (pixels.begin(), pixels.end(), 0x1c2a32u) / (float) pixels.size();
+}
+} // namespace
+
+TEST_F (ModuleTest, HoveringAControlShowsItsTooltipInsideTheHostsWindow)
+{
+    EditorInHost editor (factory(), host);
+    ASSERT_TRUE (editor.created) << "no X display";
+
+    // The power button sits right of the middle and high up, so its tip opens
+    // to the left of the pointer and below it: over the empty top bar.
+    const auto button = editor.at (1117.0f, 39.0f);
+    const auto strip = [&] { return tooltipFillShare (editor.parent, button.first - 200, button.second + 10, 170, 10); };
+    EXPECT_LT (strip(), 0.05f);
+
+    editor.hover (button);
+    editor.host.pump (400);
+    EXPECT_LT (strip(), 0.05f) << "shown before the delay";
+    EXPECT_TRUE (pumpUntil (editor.host, [&] { return strip() > 0.5f; }, 1500)) << "no tooltip within the delay";
+
+    // Leaving the control takes the tip away.
+    editor.hover (editor.at (500.0f, 300.0f));
+    EXPECT_TRUE (pumpUntil (editor.host, [&] { return strip() < 0.05f; }, 1500));
+}
+
+TEST_F (ModuleTest, MenusOpenedByARealClickStayOpenUntilAnswered)
+{
+    EditorInHost editor (factory(), host);
+    ASSERT_TRUE (editor.created) << "no X display";
+    const auto before = editor.parent.otherTopLevelWindows();
+    const auto menus = [&]
+    {
+        auto now = editor.parent.otherTopLevelWindows();
+        now.erase (std::remove_if (now.begin(), now.end(), [&] (auto w) { return std::find (before.begin(), before.end(), w) != before.end(); }),
+                   now.end());
+        return now.size();
+    };
+
+    struct Case { const char* menu; float x, y; int button; };
+    const Case cases[] {
+        { "help menu", 1148.0f, 39.0f, 1 },
+        { "preset menu", 473.0f, 39.0f, 1 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.menu);
+        editor.click (editor.at (c.x, c.y), c.button);
+        EXPECT_TRUE (pumpUntil (editor.host, [&] { return menus() == 1; }, 1500)) << "not opened";
+        editor.host.pump (1000);
+        EXPECT_EQ (menus(), 1u) << "closed by itself";
+
+        // Answered by a click beside it.
+        editor.click (editor.at (300.0f, 400.0f), 1);
+        EXPECT_TRUE (pumpUntil (editor.host, [&] { return menus() == 0; }, 1500)) << "not closed by the answer";
+    }
 }
 } // namespace tavo::test::clap

@@ -2,6 +2,7 @@
 // would: change parameters on the message thread and watch what the host
 // receives, and give the editor the size limits of the real one.
 #include "ClapTestHost.h"
+#include "TemporaryHome.h"
 #include "clap/ClapPlugin.h"
 #include "engine/TavoAudioProcessor.h"
 
@@ -18,6 +19,9 @@ namespace tavo::test::clap
 {
 namespace
 {
+// The editor stores its scale in the settings file below HOME.
+const auto* const temporaryHome = ::testing::AddGlobalTestEnvironment (new TemporaryHome);
+
 struct WrapperTest : ::testing::Test
 {
     juce::ScopedJuceInitialiser_GUI juceLibrary;
@@ -247,20 +251,18 @@ TEST_F (WrapperTest, EditorSizeFollowsItsLimitsAndAspectRatio)
     const auto* p = instance.plugin;
     ASSERT_TRUE (gui->create (p, "x11", false));
 
-    // The limits and ratio the product's editor sets.
+    // The product's editor, with its own limits and ratio; a size it gives
+    // itself (its resize corner, say) is asked of the host.
     auto* editor = processorOf (instance).getActiveEditor();
     ASSERT_NE (editor, nullptr);
-    editor->setResizable (true, false);
-    editor->getConstrainer()->setFixedAspectRatio (1220.0 / 636.0);
-    editor->setResizeLimits (915, 477, 2440, 1272);
-    editor->setSize (1220, 636);
+    editor->setSize (1586, 827);
 
     ASSERT_FALSE (host.resizeRequests.empty());
-    EXPECT_EQ (host.resizeRequests.back(), std::make_pair (1220u, 636u));
+    EXPECT_EQ (host.resizeRequests.back(), std::make_pair (1586u, 827u));
 
     uint32_t w = 0, h = 0;
     ASSERT_TRUE (gui->getSize (p, &w, &h));
-    EXPECT_EQ (std::make_pair (w, h), std::make_pair (1220u, 636u));
+    EXPECT_EQ (std::make_pair (w, h), std::make_pair (1586u, 827u));
 
     GuiResizeHints hints {};
     ASSERT_TRUE (gui->getResizeHints (p, &hints));

@@ -1,6 +1,11 @@
 #include "X11Parent.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+#include <chrono>
+#include <thread>
 
 namespace tavo::test
 {
@@ -57,6 +62,35 @@ std::vector<unsigned long> X11Parent::children() const
     return result;
 }
 
+std::vector<unsigned long> X11Parent::descendants() const
+{
+    std::vector<unsigned long> result;
+    std::vector<unsigned long> pending { window };
+
+    while (! pending.empty())
+    {
+        const auto next = pending.back();
+        pending.pop_back();
+
+        ::Window root = 0, parent = 0, *list = nullptr;
+        unsigned count = 0;
+
+        if (XQueryTree (asDisplay (display), next, &root, &parent, &list, &count) == 0)
+            continue;
+
+        for (unsigned i = 0; i < count; ++i)
+        {
+            result.push_back (list[i]);
+            pending.push_back (list[i]);
+        }
+
+        if (list != nullptr)
+            XFree (list);
+    }
+
+    return result;
+}
+
 std::pair<int, int> X11Parent::sizeOf (unsigned long child) const
 {
     XWindowAttributes attributes {};
@@ -81,5 +115,76 @@ void X11Parent::movePointerTo (int x, int y)
 {
     XWarpPointer (asDisplay (display), None, window, 0, 0, 0, 0, x, y);
     XSync (asDisplay (display), False);
+}
+
+bool X11Parent::pressButton (int button) { return fakeButton (button, true); }
+bool X11Parent::releaseButton (int button) { return fakeButton (button, false); }
+
+bool X11Parent::fakeButton (int button, bool pressed)
+{
+    int eventBase = 0, errorBase = 0, major = 0, minor = 0;
+    auto* d = asDisplay (display);
+
+    if (d == nullptr || ! XTestQueryExtension (d, &eventBase, &errorBase, &major, &minor))
+        return false;
+
+    XTestFakeButtonEvent (d, (unsigned) button, pressed ? True : False, CurrentTime);
+    XSync (d, False);
+    return true;
+}
+
+void X11Parent::dragPointerTo (int fromX, int fromY, int toX, int toY, int steps)
+{
+    for (int i = 1; i <= steps; ++i)
+    {
+        movePointerTo (fromX + (toX - fromX) * i / steps, fromY + (toY - fromY) * i / steps);
+        std::this_thread::sleep_for (std::chrono::milliseconds (15));
+    }
+}
+
+std::vector<uint32_t> X11Parent::capture (int x, int y, int width, int height) const
+{
+    std::vector<uint32_t> pixels;
+    auto* d = asDisplay (display);
+
+    if (d == nullptr)
+        return pixels;
+
+    XSync (d, False);
+    auto* image = XGetImage (d, window, x, y, (unsigned) width, (unsigned) height, AllPlanes, ZPixmap);
+
+    if (image == nullptr)
+        return pixels;
+
+    pixels.reserve ((size_t) (width * height));
+
+    for (int row = 0; row < height; ++row)
+        for (int column = 0; column < width; ++column)
+            pixels.push_back ((uint32_t) XGetPixel (image, column, row) & 0xffffffu);
+
+    XDestroyImage (image);
+    return pixels;
+}
+
+std::vector<unsigned long> X11Parent::otherTopLevelWindows() const
+{
+    std::vector<unsigned long> result;
+    auto* d = asDisplay (display);
+    ::Window root = 0, parent = 0, *list = nullptr;
+    unsigned count = 0;
+
+    XSync (d, False);
+
+    if (XQueryTree (d, DefaultRootWindow (d), &root, &parent, &list, &count) == 0)
+        return result;
+
+    for (unsigned i = 0; i < count; ++i)
+        if (list[i] != window && isViewable (list[i]))
+            result.push_back (list[i]);
+
+    if (list != nullptr)
+        XFree (list);
+
+    return result;
 }
 } // namespace tavo::test

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -18,6 +19,8 @@ public:
     unsigned long id() const noexcept { return window; }
 
     std::vector<unsigned long> children() const;
+    // Every window below this one, depth first.
+    std::vector<unsigned long> descendants() const;
     std::pair<int, int> sizeOf (unsigned long child) const;
     bool isViewable (unsigned long child) const;
 
@@ -27,7 +30,24 @@ public:
     // Moves the real pointer to a point of this window, as the user would.
     void movePointerTo (int x, int y);
 
+    // The real pointer's buttons, through the X server's test extension, so
+    // the events reach whichever window is under the pointer as a user's
+    // would (button 1 left, 3 right). False without the extension.
+    bool pressButton (int button);
+    bool releaseButton (int button);
+    // Moves the pointer in steps, as a hand would, with the button state kept.
+    void dragPointerTo (int fromX, int fromY, int toX, int toY, int steps);
+
+    // The window's pixels (0xRRGGBB), row by row; empty when it cannot be read.
+    std::vector<uint32_t> capture (int x, int y, int width, int height) const;
+
+    // The mapped top-level windows of the screen other than this one, as
+    // pop-up menus appear there.
+    std::vector<unsigned long> otherTopLevelWindows() const;
+
 private:
+    bool fakeButton (int button, bool pressed);
+
     void* display = nullptr;
     unsigned long window = 0;
 };

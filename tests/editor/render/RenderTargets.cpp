@@ -1,5 +1,6 @@
 #include "RenderTargets.h"
 
+#include "EditorView.h"
 #include "FilterRowView.h"
 #include "TopPanelViews.h"
 #include "WidgetGallery.h"
@@ -13,6 +14,10 @@ const std::vector<RenderTarget>& getRenderTargets()
               [] { return std::make_unique<WidgetGallery>(); } },
             { "topPanel", "the top bar on a real processor, plain and modified", makeTopPanelView },
             { "topPanelDialogs", "the top bar's dialogs, message boxes and menus", makeTopPanelDialogsView },
+            { "editor", "the whole editor at window scale 1 with music playing",
+              [] { return makeEditorView (1.0f); } },
+            { "editorScale2", "the whole editor at window scale 2 (2440 x 1272) with music playing",
+              [] { return makeEditorView (2.0f); } },
             { "filterRowMenus", "the filter row's right-click menu and handle tooltips", makeFilterRowMenusView },
         };
 

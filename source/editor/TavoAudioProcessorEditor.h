@@ -1,0 +1,54 @@
+#pragma once
+
+#include "DragAwareTooltipWindow.h"
+#include "TavoLookAndFeel.h"
+#include "TopPanel.h"
+#include "rows/OutFilterRow.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+class TavoAudioProcessor;
+
+// The plug-in's window: the top bar and the filter row laid out once on a
+// design surface of 1220 x 636 units, which one uniform transform scales to
+// the window's width. The window keeps the surface's aspect ratio between
+// three quarters and twice the design size; its scale is stored in the
+// settings file ("uiScale") after every resize and used at the next opening.
+//
+// While the editor lives its look-and-feel is JUCE's default one, so that
+// menus and dialogs outside the editor draw with it too; closing any editor
+// clears that default.
+//
+// Message thread only.
+class TavoAudioProcessorEditor : public juce::AudioProcessorEditor
+{
+public:
+    explicit TavoAudioProcessorEditor (TavoAudioProcessor&);
+    ~TavoAudioProcessorEditor() override;
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+
+    static constexpr int designSurfaceWidth = 1220;
+    static constexpr int designSurfaceHeight = 636;
+    static constexpr float minimumScale = 0.75f;
+    static constexpr float maximumScale = 2.0f;
+
+    // Fields, constructed in this order and destroyed in reverse.
+    TavoAudioProcessor& audioProcessor;
+    TavoLookAndFeel lookAndFeel;
+    juce::Component content;
+    int designWidth = 0;
+    int designHeight = 0;
+    TopPanel topPanel;
+    OutFilterRow filterRow;
+    DragAwareTooltipWindow tooltipWindow;
+
+private:
+    void applyTooltipsEnabled (bool on);
+    void repaintFilterRow();
+    void applyBranding (bool on);
+    void applyDisplayMode (bool showInput, bool showOutput);
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TavoAudioProcessorEditor)
+};
