@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
 #include <functional>
+#include <map>
 
 using namespace tavo::test;
 
@@ -137,4 +139,25 @@ TEST_F (Vst3Editor, OpensAtTheStoredSizeResizesWithinItsLimitsAndClosesTwentyTim
         closeEditor();
         EXPECT_TRUE (waitUntil ([&] { return window.parent.descendants().size() == windowsBefore; }));
     }
+}
+
+TEST_F (Vst3Editor, ClosingWithAMenuOpenTakesTheMenuAlong)
+{
+    auto& e = openEditor();
+    e.setSize (1220, 636);
+    ASSERT_TRUE (waitUntil ([&] { return window.showsWindowOfSize ({ 1220, 636 }); }));
+    pumpMessages (300);
+
+    const auto before = window.parent.otherTopLevelWindows().size();
+    auto& hand = window.parent;
+    hand.movePointerTo (1134 + 14, 20 + 5 + 14); // the help menu button
+    pumpMessages (50);
+    ASSERT_TRUE (hand.pressButton (1)) << "no XTEST extension";
+    pumpMessages (50);
+    hand.releaseButton (1);
+    ASSERT_TRUE (waitUntil ([&] { return window.parent.otherTopLevelWindows().size() == before + 1; })) << "no menu";
+
+    closeEditor();
+    EXPECT_TRUE (waitUntil ([&] { return window.parent.otherTopLevelWindows().size() == before; }));
+    pumpMessages (300);
 }
