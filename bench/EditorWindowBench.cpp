@@ -114,6 +114,7 @@ class Player
 public:
     explicit Player (TavoAudioProcessor& p) : processor (p)
     {
+        processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
         processor.prepareToPlay (sampleRate, blockSize);
         thread = std::thread ([this] { run(); });
     }
@@ -161,6 +162,40 @@ private:
     std::atomic<bool> stop { false };
     std::thread thread;
 };
+
+// One spectrum refresh as the window gets it: the whole row repainted through
+// the editor (its background, the scaled surface, the row and its controls),
+// with the spectra filled by a moment of playback.
+void BM_RepaintRowThroughEditor (benchmark::State& state)
+{
+    const auto scale = (float) state.range (0);
+    useSettings (scale);
+    TavoAudioProcessor processor;
+    auto* editor = openEditor (processor);
+    {
+        Player player (processor);
+        const auto until = juce::Time::getMillisecondCounterHiRes() + 300.0;
+        while (juce::Time::getMillisecondCounterHiRes() < until)
+            if (! juce::dispatchNextMessageOnSystemQueue (true))
+                juce::Thread::sleep (1);
+    }
+    editor->filterRow.timerCallback();
+
+    // ARGB, as JUCE's X11 windows render wherever shared memory images work.
+    juce::Image canvas (juce::Image::ARGB, editor->getWidth(), editor->getHeight(), true);
+    const auto rowArea = editor->getLocalArea (&editor->filterRow, editor->filterRow.getLocalBounds());
+
+    for (auto _ : state)
+    {
+        juce::Graphics g (canvas);
+        g.reduceClipRegion (rowArea);
+        editor->paintEntireComponent (g, true);
+    }
+
+    closeEditor (processor, editor);
+    state.SetLabel ("30 of these a second while the spectra run");
+}
+BENCHMARK (BM_RepaintRowThroughEditor)->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
 
 void BM_MessageThreadCpuWithEditorOpen (benchmark::State& state)
 {

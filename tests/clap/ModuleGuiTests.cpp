@@ -5,6 +5,7 @@
 #include "ModuleFixture.h"
 #include "TemporaryHome.h"
 #include "X11Parent.h"
+#include "XTestPointer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -247,9 +248,10 @@ struct EditorInHost
     {
         hover (point);
         host.pump (100);
-        ASSERT_TRUE (parent.pressButton (button)) << "no XTEST extension";
+        ASSERT_TRUE (hand.isAvailable()) << "no XTEST extension";
+        hand.press (button);
         host.pump (60);
-        parent.releaseButton (button);
+        hand.release (button);
         host.pump (60);
     }
 
@@ -257,6 +259,7 @@ struct EditorInHost
     Instance instance;
     std::pair<uint32_t, uint32_t> size;
     X11Parent parent;
+    XTestPointer hand;
     bool created = false;
 };
 
@@ -308,6 +311,7 @@ TEST_F (ModuleTest, MenusOpenedByARealClickStayOpenUntilAnswered)
     const Case cases[] {
         { "help menu", 1148.0f, 39.0f, 1 },
         { "preset menu", 473.0f, 39.0f, 1 },
+        { "plot menu", 300.0f, 58.0f + 400.0f, 3 },
     };
 
     for (const auto& c : cases)

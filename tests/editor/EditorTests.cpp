@@ -326,7 +326,20 @@ TEST_F (EditorTest, TheDisplayModeIsStoredSavedAndAppliedHereOnly)
     auto& other = open (*second);
     auto& editor = open (*processor);
 
-    editor.filterRow.onDisplayModeChanged (true, false);
+    // Chosen as the user does: a right click on the plot, then the item.
+    putOnScreen (editor);
+    auto* peer = editor.getPeer();
+    ASSERT_NE (peer, nullptr);
+    const juce::Point<float> inPlot { 300.0f, 58.0f + 400.0f };
+    const juce::ModifierKeys rightButton { juce::ModifierKeys::rightButtonModifier };
+    const auto now = juce::Time::currentTimeMillis();
+    peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, inPlot, {}, 1.0f, 0.0f, now);
+    juce::ModifierKeys::currentModifiers = rightButton;
+    peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, inPlot, rightButton, 1.0f, 0.0f, now + 40);
+    juce::ModifierKeys::currentModifiers = {};
+    peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, inPlot, {}, 1.0f, 0.0f, now + 80);
+    ASSERT_FALSE (openMenuItems().empty());
+    pick ("display input");
 
     EXPECT_TRUE (getSettings()->getBoolValue ("optShowInSpec", false));
     EXPECT_FALSE (getSettings()->getBoolValue ("optShowOutSpec", true));

@@ -2,10 +2,6 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
-
-#include <chrono>
-#include <thread>
 
 namespace tavo::test
 {
@@ -115,31 +111,6 @@ void X11Parent::movePointerTo (int x, int y)
 {
     XWarpPointer (asDisplay (display), None, window, 0, 0, 0, 0, x, y);
     XSync (asDisplay (display), False);
-}
-
-bool X11Parent::pressButton (int button) { return fakeButton (button, true); }
-bool X11Parent::releaseButton (int button) { return fakeButton (button, false); }
-
-bool X11Parent::fakeButton (int button, bool pressed)
-{
-    int eventBase = 0, errorBase = 0, major = 0, minor = 0;
-    auto* d = asDisplay (display);
-
-    if (d == nullptr || ! XTestQueryExtension (d, &eventBase, &errorBase, &major, &minor))
-        return false;
-
-    XTestFakeButtonEvent (d, (unsigned) button, pressed ? True : False, CurrentTime);
-    XSync (d, False);
-    return true;
-}
-
-void X11Parent::dragPointerTo (int fromX, int fromY, int toX, int toY, int steps)
-{
-    for (int i = 1; i <= steps; ++i)
-    {
-        movePointerTo (fromX + (toX - fromX) * i / steps, fromY + (toY - fromY) * i / steps);
-        std::this_thread::sleep_for (std::chrono::milliseconds (15));
-    }
 }
 
 std::vector<uint32_t> X11Parent::capture (int x, int y, int width, int height) const

@@ -30,14 +30,6 @@ public:
     // Moves the real pointer to a point of this window, as the user would.
     void movePointerTo (int x, int y);
 
-    // The real pointer's buttons, through the X server's test extension, so
-    // the events reach whichever window is under the pointer as a user's
-    // would (button 1 left, 3 right). False without the extension.
-    bool pressButton (int button);
-    bool releaseButton (int button);
-    // Moves the pointer in steps, as a hand would, with the button state kept.
-    void dragPointerTo (int fromX, int fromY, int toX, int toY, int steps);
-
     // The window's pixels (0xRRGGBB), row by row; empty when it cannot be read.
     std::vector<uint32_t> capture (int x, int y, int width, int height) const;
 
@@ -46,8 +38,6 @@ public:
     std::vector<unsigned long> otherTopLevelWindows() const;
 
 private:
-    bool fakeButton (int button, bool pressed);
-
     void* display = nullptr;
     unsigned long window = 0;
 };

@@ -5,6 +5,7 @@
 #include "TemporaryHome.h"
 #include "Vst3Host.h"
 #include "X11Parent.h"
+#include "XTestPointer.h"
 
 #include <gtest/gtest.h>
 
@@ -141,6 +142,112 @@ TEST_F (Vst3Editor, OpensAtTheStoredSizeResizesWithinItsLimitsAndClosesTwentyTim
     }
 }
 
+namespace
+{
+// What the host hears from the editor: value changes and gesture brackets,
+// by hosted parameter, in order.
+struct HostEars : public juce::AudioProcessorParameter::Listener
+{
+    struct Event
+    {
+        char kind; // 'v' value, 'b' gesture begins, 'e' gesture ends
+        int index;
+        float value;
+    };
+
+    void parameterValueChanged (int index, float value) override { events.push_back ({ 'v', index, value }); }
+    void parameterGestureChanged (int index, bool starting) override { events.push_back ({ starting ? 'b' : 'e', index, 0.0f }); }
+
+    std::vector<Event> of (const juce::AudioProcessorParameter& p) const
+    {
+        std::vector<Event> result;
+        for (auto& e : events)
+            if (e.index == p.getParameterIndex())
+                result.push_back (e);
+        return result;
+    }
+
+    std::vector<Event> events;
+};
+} // namespace
+
+// The user's hand on the X server's pointer, in the module's editor on screen.
+TEST_F (Vst3Editor, ARealPointerDragsChannelAsBellAndSwitchesThePowerOff)
+{
+    auto& e = openEditor();
+    e.setSize (1220, 636);
+    ASSERT_TRUE (waitUntil ([&] { return window.showsWindowOfSize ({ 1220, 636 }); }));
+    pumpMessages (300);
+
+    const char* ids[] { "outMidFA", "outMidGA", "outMidFB", "outMidGB", "bypass" };
+    std::map<juce::String, juce::AudioProcessorParameter*> p;
+    HostEars ears;
+    for (auto* id : ids)
+    {
+        p[id] = findHostedParameter (*plugin, id);
+        ASSERT_NE (p[id], nullptr) << id;
+        p[id]->addListener (&ears);
+    }
+    const auto startFreq = p["outMidFA"]->getValue();
+    ASSERT_FLOAT_EQ (p["outMidGA"]->getValue(), 0.5f); // 0 dB
+
+    // The bell of the opened editor: 632 Hz (mid-axis) at 0 dB, in the plot
+    // of the row below the top bar. Dragged 150 px right and 80 px up.
+    const int bellX = 58 + 10 + 942 / 2, bellY = 58 + 260;
+    auto& screen = window.parent;
+    XTestPointer hand;
+    ASSERT_TRUE (hand.isAvailable()) << "no XTEST extension";
+    screen.movePointerTo (bellX - 5, bellY);
+    pumpMessages (50);
+    screen.movePointerTo (bellX, bellY);
+    pumpMessages (50);
+    hand.press();
+    pumpMessages (50);
+    for (int step = 1; step <= 10; ++step)
+    {
+        screen.movePointerTo (bellX + 15 * step, bellY - 8 * step);
+        pumpMessages (30);
+    }
+    hand.release();
+    pumpMessages (200);
+
+    // Frequency up by 150 / 942 of three decades, gain up by 80 / 260 of 15 dB;
+    // channel B follows while the channels are linked. A plot drag makes no
+    // gesture.
+    const auto freqA = p["outMidFA"]->getValue(), gainA = p["outMidGA"]->getValue();
+    EXPECT_GT (freqA, startFreq + 0.05f);
+    EXPECT_NEAR (p["outMidGA"]->getCurrentValueAsText().getFloatValue(), 80.0f / 260.0f * 15.0f, 0.3f);
+    EXPECT_FLOAT_EQ (p["outMidFB"]->getValue(), freqA);
+    EXPECT_FLOAT_EQ (p["outMidGB"]->getValue(), gainA);
+    for (auto* id : { "outMidFA", "outMidGA", "outMidFB", "outMidGB" })
+    {
+        const auto heard = ears.of (*p[id]);
+        EXPECT_GE (heard.size(), 2u) << id << " moved in steps";
+        EXPECT_TRUE (std::all_of (heard.begin(), heard.end(), [] (auto& ev) { return ev.kind == 'v'; })) << id;
+    }
+
+    // The power button, lit: one click switches the plug-in off in one gesture.
+    ASSERT_EQ (p["bypass"]->getValue(), 0.0f);
+    const int powerX = 1103 + 14, powerY = 20 + 5 + 14;
+    screen.movePointerTo (powerX, powerY);
+    pumpMessages (50);
+    hand.press();
+    pumpMessages (50);
+    hand.release();
+    pumpMessages (200);
+
+    EXPECT_EQ (p["bypass"]->getValue(), 1.0f);
+    const auto heard = ears.of (*p["bypass"]);
+    ASSERT_EQ (heard.size(), 3u);
+    EXPECT_EQ (heard[0].kind, 'b');
+    EXPECT_EQ (heard[1].kind, 'v');
+    EXPECT_EQ (heard[1].value, 1.0f);
+    EXPECT_EQ (heard[2].kind, 'e');
+
+    for (auto* id : ids)
+        p[id]->removeListener (&ears);
+}
+
 TEST_F (Vst3Editor, ClosingWithAMenuOpenTakesTheMenuAlong)
 {
     auto& e = openEditor();
@@ -149,12 +256,13 @@ TEST_F (Vst3Editor, ClosingWithAMenuOpenTakesTheMenuAlong)
     pumpMessages (300);
 
     const auto before = window.parent.otherTopLevelWindows().size();
-    auto& hand = window.parent;
-    hand.movePointerTo (1134 + 14, 20 + 5 + 14); // the help menu button
+    window.parent.movePointerTo (1134 + 14, 20 + 5 + 14); // the help menu button
     pumpMessages (50);
-    ASSERT_TRUE (hand.pressButton (1)) << "no XTEST extension";
+    XTestPointer hand;
+    ASSERT_TRUE (hand.isAvailable()) << "no XTEST extension";
+    hand.press();
     pumpMessages (50);
-    hand.releaseButton (1);
+    hand.release();
     ASSERT_TRUE (waitUntil ([&] { return window.parent.otherTopLevelWindows().size() == before + 1; })) << "no menu";
 
     closeEditor();

@@ -35,7 +35,7 @@ void fillBlock (juce::AudioBuffer<float>& buffer, juce::Random& random, double& 
         {
             lowPass[ch] += 0.08f * ((random.nextFloat() - 0.5f) - lowPass[ch]);
             const auto noise = 0.6f * lowPass[ch] + 0.02f * (random.nextFloat() - 0.5f);
-            buffer.setSample (ch, i, (float) tones * (ch == 0 ? 1.0f : 0.8f) + noise);
+            buffer.setSample (ch, i, 0.3f * ((float) tones * (ch == 0 ? 1.0f : 0.8f) + noise));
         }
     }
 }
@@ -52,6 +52,7 @@ public:
         ::setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
         getSettings()->setValue ("uiScale", (double) windowScale);
 
+        processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
         processor.prepareToPlay (sampleRate, blockSize);
         auto& apvts = processor.apvts;
         setPlain (apvts, "outHpA", 40.0f);
