@@ -269,3 +269,55 @@ TEST_F (Vst3Editor, ClosingWithAMenuOpenTakesTheMenuAlong)
     EXPECT_TRUE (waitUntil ([&] { return window.parent.otherTopLevelWindows().size() == before; }));
     pumpMessages (300);
 }
+
+namespace
+{
+// What a host learns of changes that are not parameter changes: it saves a
+// project it believes modified.
+struct DirtyFlagEars : public juce::AudioProcessorListener
+{
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
+    {
+        if (details.nonParameterStateChanged)
+            ++marked;
+    }
+
+    int marked = 0;
+};
+
+juce::MemoryBlock stateOf (juce::AudioPluginInstance& plugin)
+{
+    juce::MemoryBlock block;
+    plugin.getStateInformation (block);
+    return componentState (block);
+}
+} // namespace
+
+TEST_F (Vst3Editor, SteppingToAnotherPresetTellsTheHostTheProjectChanged)
+{
+    auto& e = openEditor();
+    e.setSize (1220, 636);
+    ASSERT_TRUE (waitUntil ([&] { return window.showsWindowOfSize ({ 1220, 636 }); }));
+    pumpMessages (300);
+
+    DirtyFlagEars ears;
+    plugin->addListener (&ears);
+    const auto chunkBefore = stateOf (*plugin);
+    pumpMessages (300);
+    ASSERT_EQ (ears.marked, 0) << "nothing changed yet";
+
+    // The top bar's ">" selects slot 1: only the current slot changes.
+    window.parent.movePointerTo (87 + 14, 20 + 5 + 14);
+    pumpMessages (50);
+    XTestPointer hand;
+    ASSERT_TRUE (hand.isAvailable()) << "no XTEST extension";
+    hand.press();
+    pumpMessages (50);
+    hand.release();
+
+    EXPECT_TRUE (waitUntil ([&] { return ears.marked > 0; }));
+    EXPECT_NE (stateOf (*plugin), chunkBefore) << "the saved slot number moved";
+    plugin->removeListener (&ears);
+}
