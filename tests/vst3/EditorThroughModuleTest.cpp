@@ -92,6 +92,25 @@ protected:
         return *editor;
     }
 
+    // The editor at scale 1, mapped in the host's window and settled.
+    bool openEditorOnScreen()
+    {
+        openEditor().setSize (1220, 636);
+        const auto shown = waitUntil ([&] { return window.showsWindowOfSize ({ 1220, 636 }); });
+        pumpMessages (300);
+        return shown;
+    }
+
+    // A left click with the X server's pointer at a point of the host's window.
+    void click (int x, int y)
+    {
+        window.parent.movePointerTo (x, y);
+        pumpMessages (50);
+        hand.press();
+        pumpMessages (50);
+        hand.release();
+    }
+
     void closeEditor()
     {
         if (editor != nullptr)
@@ -103,6 +122,7 @@ protected:
     HostWindow window;
     std::unique_ptr<juce::AudioPluginInstance> plugin;
     std::unique_ptr<juce::AudioProcessorEditor> editor;
+    XTestPointer hand;
 };
 } // namespace
 
@@ -174,10 +194,8 @@ struct HostEars : public juce::AudioProcessorParameter::Listener
 // The user's hand on the X server's pointer, in the module's editor on screen.
 TEST_F (Vst3Editor, ARealPointerDragsChannelAsBellAndSwitchesThePowerOff)
 {
-    auto& e = openEditor();
-    e.setSize (1220, 636);
-    ASSERT_TRUE (waitUntil ([&] { return window.showsWindowOfSize ({ 1220, 636 }); }));
-    pumpMessages (300);
+    ASSERT_TRUE (hand.isAvailable()) << "no XTEST extension";
+    ASSERT_TRUE (openEditorOnScreen());
 
     const char* ids[] { "outMidFA", "outMidGA", "outMidFB", "outMidGB", "bypass" };
     std::map<juce::String, juce::AudioProcessorParameter*> p;
@@ -195,8 +213,6 @@ TEST_F (Vst3Editor, ARealPointerDragsChannelAsBellAndSwitchesThePowerOff)
     // of the row below the top bar. Dragged 150 px right and 80 px up.
     const int bellX = 58 + 10 + 942 / 2, bellY = 58 + 260;
     auto& screen = window.parent;
-    XTestPointer hand;
-    ASSERT_TRUE (hand.isAvailable()) << "no XTEST extension";
     screen.movePointerTo (bellX - 5, bellY);
     pumpMessages (50);
     screen.movePointerTo (bellX, bellY);
@@ -228,12 +244,7 @@ TEST_F (Vst3Editor, ARealPointerDragsChannelAsBellAndSwitchesThePowerOff)
 
     // The power button, lit: one click switches the plug-in off in one gesture.
     ASSERT_EQ (p["bypass"]->getValue(), 0.0f);
-    const int powerX = 1103 + 14, powerY = 20 + 5 + 14;
-    screen.movePointerTo (powerX, powerY);
-    pumpMessages (50);
-    hand.press();
-    pumpMessages (50);
-    hand.release();
+    click (1103 + 14, 20 + 5 + 14);
     pumpMessages (200);
 
     EXPECT_EQ (p["bypass"]->getValue(), 1.0f);
@@ -250,19 +261,11 @@ TEST_F (Vst3Editor, ARealPointerDragsChannelAsBellAndSwitchesThePowerOff)
 
 TEST_F (Vst3Editor, ClosingWithAMenuOpenTakesTheMenuAlong)
 {
-    auto& e = openEditor();
-    e.setSize (1220, 636);
-    ASSERT_TRUE (waitUntil ([&] { return window.showsWindowOfSize ({ 1220, 636 }); }));
-    pumpMessages (300);
+    ASSERT_TRUE (hand.isAvailable()) << "no XTEST extension";
+    ASSERT_TRUE (openEditorOnScreen());
 
     const auto before = window.parent.otherTopLevelWindows().size();
-    window.parent.movePointerTo (1134 + 14, 20 + 5 + 14); // the help menu button
-    pumpMessages (50);
-    XTestPointer hand;
-    ASSERT_TRUE (hand.isAvailable()) << "no XTEST extension";
-    hand.press();
-    pumpMessages (50);
-    hand.release();
+    click (1134 + 14, 20 + 5 + 14); // the help menu button
     ASSERT_TRUE (waitUntil ([&] { return window.parent.otherTopLevelWindows().size() == before + 1; })) << "no menu";
 
     closeEditor();
@@ -297,10 +300,8 @@ juce::MemoryBlock stateOf (juce::AudioPluginInstance& plugin)
 
 TEST_F (Vst3Editor, SteppingToAnotherPresetTellsTheHostTheProjectChanged)
 {
-    auto& e = openEditor();
-    e.setSize (1220, 636);
-    ASSERT_TRUE (waitUntil ([&] { return window.showsWindowOfSize ({ 1220, 636 }); }));
-    pumpMessages (300);
+    ASSERT_TRUE (hand.isAvailable()) << "no XTEST extension";
+    ASSERT_TRUE (openEditorOnScreen());
 
     DirtyFlagEars ears;
     plugin->addListener (&ears);
@@ -309,13 +310,7 @@ TEST_F (Vst3Editor, SteppingToAnotherPresetTellsTheHostTheProjectChanged)
     ASSERT_EQ (ears.marked, 0) << "nothing changed yet";
 
     // The top bar's ">" selects slot 1: only the current slot changes.
-    window.parent.movePointerTo (87 + 14, 20 + 5 + 14);
-    pumpMessages (50);
-    XTestPointer hand;
-    ASSERT_TRUE (hand.isAvailable()) << "no XTEST extension";
-    hand.press();
-    pumpMessages (50);
-    hand.release();
+    click (87 + 14, 20 + 5 + 14);
 
     EXPECT_TRUE (waitUntil ([&] { return ears.marked > 0; }));
     EXPECT_NE (stateOf (*plugin), chunkBefore) << "the saved slot number moved";
