@@ -1,14 +1,39 @@
 #include "FallbackTypeface.h"
 
-FallbackTypeface::Face FallbackTypeface::loadFace (const void* fontData, std::size_t size)
-{
-    auto typeface = juce::Typeface::createSystemTypefaceFor (fontData, size);
+#include "TrueTypeTypeface.h"
 
+namespace
+{
+// JUCE 7's Windows typeface (GDI) looks characters up one UTF-16 unit at a
+// time: a character beyond the Basic Multilingual Plane never finds its glyph.
+#if JUCE_WINDOWS && JUCE_MAJOR_VERSION < 8
+constexpr bool platformReachesAllPlanes = false;
+#else
+constexpr bool platformReachesAllPlanes = true;
+#endif
+
+FallbackTypeface::Face faceOf (juce::Typeface::Ptr typeface, FontCoverage coverage)
+{
     // FreeType's refusal still gives a typeface object, but one without a name.
     if (typeface != nullptr && typeface->getName().isEmpty())
         typeface = nullptr;
 
-    return { typeface, std::make_shared<const FontCoverage> (FontCoverage::fromFontData (fontData, size)) };
+    return { typeface, std::make_shared<const FontCoverage> (std::move (coverage)) };
+}
+} // namespace
+
+FallbackTypeface::Face FallbackTypeface::loadFace (const void* fontData, std::size_t size)
+{
+    auto coverage = FontCoverage::fromFontData (fontData, size);
+    if (! platformReachesAllPlanes)
+        coverage = coverage.withinBasicPlane();
+
+    return faceOf (juce::Typeface::createSystemTypefaceFor (fontData, size), std::move (coverage));
+}
+
+FallbackTypeface::Face FallbackTypeface::loadTrueTypeFace (const void* fontData, std::size_t size)
+{
+    return faceOf (TrueTypeTypeface::fromFontData (fontData, size), FontCoverage::fromFontData (fontData, size));
 }
 
 juce::Typeface::Ptr FallbackTypeface::create (const Face& primary, const std::vector<Face>& fallbacks)
@@ -37,19 +62,24 @@ FallbackTypeface::FallbackTypeface (std::vector<Face> f)
 {
 }
 
-int FallbackTypeface::faceIndexFor (juce::juce_wchar c) const noexcept
+int FallbackTypeface::coveringFace (juce::juce_wchar c) const noexcept
 {
     for (size_t i = 0; i < faces.size(); ++i)
         if (faces[i].coverage->contains ((char32_t) c))
             return (int) i;
 
-    return 0;
+    return -1;
+}
+
+int FallbackTypeface::faceIndexFor (juce::juce_wchar c) const noexcept
+{
+    return juce::jmax (0, coveringFace (c));
 }
 
 bool FallbackTypeface::allInPrimary (const juce::String& text) const
 {
     for (auto t = text.getCharPointer(); ! t.isEmpty();)
-        if (faceIndexFor (t.getAndAdvance()) != 0)
+        if (coveringFace (t.getAndAdvance()) != 0)
             return false;
 
     return true;
@@ -60,19 +90,22 @@ void FallbackTypeface::forEachRun (const juce::String& text, Visit&& visit) cons
 {
     auto runStart = text.getCharPointer();
     auto runFace = -1;
+    auto runIsAlone = false; // a character no face has: a run of its own
 
     for (auto t = runStart; ! t.isEmpty();)
     {
         const auto here = t;
-        const auto face = faceIndexFor (t.getAndAdvance());
+        const auto covering = coveringFace (t.getAndAdvance());
+        const auto face = juce::jmax (0, covering);
 
-        if (face != runFace)
+        if (face != runFace || runIsAlone || covering < 0)
         {
             if (runFace >= 0)
                 visit (runFace, juce::String (runStart, here));
 
             runStart = here;
             runFace = face;
+            runIsAlone = covering < 0;
         }
     }
 

@@ -18,7 +18,9 @@
 //
 // Glyph numbers carry the face in their top bits: a primary glyph keeps its
 // own number, so text in the primary's characters reads as from the primary
-// itself.
+// itself. A character that no face has is measured and drawn by the primary
+// on its own, so that a platform which cannot take it cannot misplace the
+// characters after it either.
 class FallbackTypeface : public juce::Typeface
 {
 public:
@@ -28,9 +30,16 @@ public:
         std::shared_ptr<const FontCoverage> coverage;
     };
 
-    // A face made from font data, with the coverage read from the same
-    // data; an empty typeface when the platform refuses the data.
+    // A face made from font data by the platform, with the coverage read
+    // from the same data; an empty typeface when the platform refuses the
+    // data. Where the platform's typeface cannot reach characters beyond the
+    // Basic Multilingual Plane (JUCE 7 on Windows) they are left out of the
+    // coverage, for a later face to draw.
     static Face loadFace (const void* fontData, std::size_t size);
+
+    // The same from TrueType data read by TrueTypeTypeface, which reaches
+    // every character on every platform.
+    static Face loadTrueTypeFace (const void* fontData, std::size_t size);
 
     // The primary with its fallbacks; empty faces among the fallbacks are
     // skipped. Gives the primary itself when it has no readable coverage or
@@ -61,6 +70,9 @@ private:
     static constexpr int faceShift = 22;
 
     bool allInPrimary (const juce::String&) const;
+
+    // Index of the face that has the character; -1 when none has it.
+    int coveringFace (juce::juce_wchar) const noexcept;
 
     // Calls visit (faceIndex, run) for each stretch of the text drawn by one face.
     template <typename Visit>

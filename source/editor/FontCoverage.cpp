@@ -1,58 +1,33 @@
 #include "FontCoverage.h"
 
+#include "FontData.h"
+
 #include <algorithm>
-#include <cstdint>
 
 namespace
 {
+using fontdata::Reader;
+using Runs = std::vector<FontCoverage::GlyphRun>;
+
 constexpr char32_t lastCodePoint = 0x10ffff;
 
-// Big-endian reads that fail, rather than run past the end, on short data.
-class Reader
-{
-public:
-    Reader (const unsigned char* d, std::size_t s) : data (d), size (s) {}
-
-    bool u16 (std::size_t at, std::uint32_t& out) const
-    {
-        if (at > size || size - at < 2)
-            return false;
-        out = (std::uint32_t) data[at] << 8 | data[at + 1];
-        return true;
-    }
-
-    bool u32 (std::size_t at, std::uint32_t& out) const
-    {
-        if (at > size || size - at < 4)
-            return false;
-        out = (std::uint32_t) data[at] << 24 | (std::uint32_t) data[at + 1] << 16
-            | (std::uint32_t) data[at + 2] << 8 | data[at + 3];
-        return true;
-    }
-
-    Reader sub (std::size_t at) const { return at <= size ? Reader (data + at, size - at) : Reader (data, 0); }
-
-private:
-    const unsigned char* data;
-    std::size_t size;
-};
-
-using Ranges = std::vector<FontCoverage::Range>;
-
-void add (Ranges& ranges, char32_t first, char32_t last)
+// Adds characters first..last mapped to firstGlyph onwards, joined to the
+// previous run when both characters and glyphs go on from it.
+void add (Runs& runs, char32_t first, char32_t last, std::uint32_t firstGlyph)
 {
     last = std::min (last, lastCodePoint);
     if (first > last)
         return;
 
-    if (! ranges.empty() && ranges.back().last + 1 == first)
-        ranges.back().last = last;
+    if (! runs.empty() && runs.back().last + 1 == first
+        && runs.back().firstGlyph + (first - runs.back().first) == firstGlyph)
+        runs.back().last = last;
     else
-        ranges.push_back ({ first, last });
+        runs.push_back ({ first, last, firstGlyph });
 }
 
 // Segment mapping to delta values: the BMP subtable.
-bool readFormat4 (const Reader& t, Ranges& ranges)
+bool readFormat4 (const Reader& t, Runs& runs)
 {
     std::uint32_t segCountX2 = 0;
     if (! t.u16 (6, segCountX2) || segCountX2 % 2 != 0)
@@ -75,17 +50,20 @@ bool readFormat4 (const Reader& t, Ranges& ranges)
 
         if (rangeOffset == 0)
         {
-            // Glyph = character + delta: only the one character that lands on glyph 0 is missing.
+            // Glyph = character + delta (mod 65536): only the one character
+            // that lands on glyph 0 is missing, and the glyphs run on around it.
+            const auto glyph = [delta] (std::uint32_t c) { return (c + delta) & 0xffff; };
             const auto missing = (0x10000 - delta) & 0xffff;
             if (missing >= start && missing <= end)
             {
                 if (missing > start)
-                    add (ranges, start, missing - 1);
-                add (ranges, missing + 1, end);
+                    add (runs, start, missing - 1, glyph (start));
+                if (missing < end)
+                    add (runs, missing + 1, end, glyph (missing + 1));
             }
             else
             {
-                add (ranges, start, end);
+                add (runs, start, end, glyph (start));
             }
             continue;
         }
@@ -97,7 +75,7 @@ bool readFormat4 (const Reader& t, Ranges& ranges)
                 return false;
 
             if (glyph != 0 && ((glyph + delta) & 0xffff) != 0)
-                add (ranges, c, c);
+                add (runs, c, c, (glyph + delta) & 0xffff);
         }
     }
 
@@ -105,7 +83,7 @@ bool readFormat4 (const Reader& t, Ranges& ranges)
 }
 
 // Trimmed table mapping: one run of consecutive BMP characters.
-bool readFormat6 (const Reader& t, Ranges& ranges)
+bool readFormat6 (const Reader& t, Runs& runs)
 {
     std::uint32_t first = 0, count = 0;
     if (! t.u16 (6, first) || ! t.u16 (8, count))
@@ -117,14 +95,14 @@ bool readFormat6 (const Reader& t, Ranges& ranges)
         if (! t.u16 (10 + 2 * i, glyph))
             return false;
         if (glyph != 0)
-            add (ranges, first + i, first + i);
+            add (runs, first + i, first + i, glyph);
     }
 
     return true;
 }
 
 // Segmented coverage: groups of characters over all planes.
-bool readFormat12 (const Reader& t, Ranges& ranges)
+bool readFormat12 (const Reader& t, Runs& runs)
 {
     std::uint32_t groups = 0;
     if (! t.u32 (12, groups))
@@ -140,7 +118,10 @@ bool readFormat12 (const Reader& t, Ranges& ranges)
         if (start > lastCodePoint || start > end)
             continue;
 
-        add (ranges, glyph == 0 ? start + 1 : start, end);
+        if (glyph == 0)
+            add (runs, start + 1, end, 1);
+        else
+            add (runs, start, end, glyph);
     }
 
     return true;
@@ -152,12 +133,25 @@ bool isUnicodeSubtable (std::uint32_t platform, std::uint32_t encoding)
     return (platform == 0 && encoding != 5) || (platform == 3 && (encoding == 1 || encoding == 10));
 }
 
-Ranges sortedAndMerged (Ranges ranges)
+std::size_t characterCount (const Runs& runs)
 {
-    std::sort (ranges.begin(), ranges.end(), [] (auto& a, auto& b) { return a.first < b.first; });
+    std::size_t count = 0;
+    for (auto& r : runs)
+        count += (std::size_t) (r.last - r.first) + 1;
+    return count;
+}
 
-    Ranges merged;
-    for (auto& r : ranges)
+std::vector<FontCoverage::Range> sortedAndMerged (const std::vector<Runs>& subtables)
+{
+    std::vector<FontCoverage::Range> all;
+    for (auto& runs : subtables)
+        for (auto& r : runs)
+            all.push_back ({ r.first, r.last });
+
+    std::sort (all.begin(), all.end(), [] (auto& a, auto& b) { return a.first < b.first; });
+
+    std::vector<FontCoverage::Range> merged;
+    for (auto& r : all)
     {
         if (! merged.empty() && r.first <= merged.back().last + 1)
             merged.back().last = std::max (merged.back().last, r.last);
@@ -175,29 +169,12 @@ FontCoverage FontCoverage::fromFontData (const void* data, std::size_t size)
         return coverage;
 
     const Reader font (static_cast<const unsigned char*> (data), size);
-
-    std::uint32_t numTables = 0;
-    if (! font.u16 (4, numTables))
-        return coverage;
-
-    std::uint32_t cmapOffset = 0;
-    bool found = false;
-    for (std::uint32_t i = 0; i < numTables && ! found; ++i)
-    {
-        std::uint32_t tag = 0;
-        if (! font.u32 (12 + 16 * (std::size_t) i, tag) || ! font.u32 (12 + 16 * (std::size_t) i + 8, cmapOffset))
-            return coverage;
-        found = tag == 0x636d6170; // 'cmap'
-    }
-    if (! found)
-        return coverage;
-
-    const auto cmap = font.sub (cmapOffset);
+    Reader cmap;
     std::uint32_t subtables = 0;
-    if (! cmap.u16 (2, subtables))
+    if (! fontdata::findTable (font, fontdata::tag ("cmap"), cmap) || ! cmap.u16 (2, subtables))
         return coverage;
 
-    Ranges ranges;
+    std::vector<Runs> read;
     for (std::uint32_t i = 0; i < subtables; ++i)
     {
         std::uint32_t platform = 0, encoding = 0, offset = 0, format = 0;
@@ -210,16 +187,27 @@ FontCoverage FontCoverage::fromFontData (const void* data, std::size_t size)
             continue;
 
         // A subtable that ends early adds nothing: its partial reading is dropped.
-        Ranges read;
-        const bool ok = format == 4 ? readFormat4 (table, read)
-                      : format == 6 ? readFormat6 (table, read)
-                      : format == 12 ? readFormat12 (table, read)
+        Runs runs;
+        const bool ok = format == 4 ? readFormat4 (table, runs)
+                      : format == 6 ? readFormat6 (table, runs)
+                      : format == 12 ? readFormat12 (table, runs)
                       : false;
         if (ok)
-            ranges.insert (ranges.end(), read.begin(), read.end());
+            read.push_back (std::move (runs));
     }
 
-    coverage.ranges = sortedAndMerged (std::move (ranges));
+    coverage.ranges = sortedAndMerged (read);
+
+    // Subtables of one font agree where they overlap; the widest one gives the glyphs.
+    const auto widest = std::max_element (read.begin(), read.end(), [] (auto& a, auto& b)
+                                          { return characterCount (a) < characterCount (b); });
+    if (widest != read.end())
+    {
+        coverage.glyphRuns = std::move (*widest);
+        std::stable_sort (coverage.glyphRuns.begin(), coverage.glyphRuns.end(),
+                          [] (auto& a, auto& b) { return a.first < b.first; });
+    }
+
     return coverage;
 }
 
@@ -228,4 +216,31 @@ bool FontCoverage::contains (char32_t c) const noexcept
     const auto after = std::upper_bound (ranges.begin(), ranges.end(), c,
                                          [] (char32_t x, const Range& r) { return x < r.first; });
     return after != ranges.begin() && c <= std::prev (after)->last;
+}
+
+std::uint32_t FontCoverage::glyphOf (char32_t c) const noexcept
+{
+    const auto after = std::upper_bound (glyphRuns.begin(), glyphRuns.end(), c,
+                                         [] (char32_t x, const GlyphRun& r) { return x < r.first; });
+    if (after == glyphRuns.begin() || c > std::prev (after)->last)
+        return 0;
+
+    const auto& run = *std::prev (after);
+    return run.firstGlyph + (c - run.first);
+}
+
+FontCoverage FontCoverage::withinBasicPlane() const
+{
+    constexpr char32_t lastOfPlane = 0xffff;
+    FontCoverage basic;
+
+    for (auto r : ranges)
+        if (r.first <= lastOfPlane)
+            basic.ranges.push_back ({ r.first, std::min (r.last, lastOfPlane) });
+
+    for (auto r : glyphRuns)
+        if (r.first <= lastOfPlane)
+            basic.glyphRuns.push_back ({ r.first, std::min (r.last, lastOfPlane), r.firstGlyph });
+
+    return basic;
 }

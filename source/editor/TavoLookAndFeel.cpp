@@ -34,7 +34,9 @@ TavoLookAndFeel::TavoLookAndFeel()
     const auto barlow = Face::loadFace (BinaryData::BarlowCondensedRegular_ttf, BinaryData::BarlowCondensedRegular_ttfSize);
     const auto amarna = Face::loadFace (BinaryData::AmarnaRegular_ttf, BinaryData::AmarnaRegular_ttfSize);
     const auto unifont = Face::loadFace (BinaryData::unifont_otf, BinaryData::unifont_otfSize);
-    const auto emoji = Face::loadFace (BinaryData::NotoEmojiRegular_ttf, BinaryData::NotoEmojiRegular_ttfSize);
+    // The emoji lie beyond the Basic Multilingual Plane, where JUCE 7's
+    // Windows typeface finds no glyph: their face is read by our own code.
+    const auto emoji = Face::loadTrueTypeFace (BinaryData::NotoEmojiRegular_ttf, BinaryData::NotoEmojiRegular_ttfSize);
 
     uiTypeface = Face::create (averia, { unifont, emoji });
     setDefaultSansSerifTypeface (uiTypeface);

@@ -4,8 +4,10 @@
 // which character.
 #include "BinaryData.h"
 #include "EditorTestSupport.h"
+#include "ScreenTexts.h"
 #include "editor/FallbackTypeface.h"
 #include "editor/FontCoverage.h"
+#include "editor/TrueTypeTypeface.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -65,88 +67,6 @@ private:
 
 juce::String utf8 (const char* s) { return juce::String (juce::CharPointer_UTF8 (s)); }
 
-enum class Drawn { uiFace, unifontFace, brandingFace };
-
-// Every text that the editor shell and the filter row put on screen:
-// button texts, tooltips, list items, menus, dialogs and message boxes,
-// labels and the number formats, with the face that draws each.
-struct ScreenText
-{
-    Drawn face;
-    const char* text;
-};
-
-const ScreenText screenTexts[] {
-    // Top bar buttons and tooltips.
-    { Drawn::uiFace, "<" }, { Drawn::uiFace, ">" }, { Drawn::uiFace, "?" }, { Drawn::uiFace, "P" }, { Drawn::uiFace, "L" },
-    { Drawn::uiFace, "\xf0\x9f\x93\x9a" },
-    { Drawn::unifontFace, "\xe2\x98\xb0" }, { Drawn::unifontFace, "\xe2\x86\xa9" }, { Drawn::unifontFace, "\xe2\x86\xaa" },
-    { Drawn::unifontFace, "\xe2\x8f\xbb" },
-    { Drawn::uiFace, "preset management" }, { Drawn::uiFace, "tooltips on/off." }, { Drawn::uiFace, "Undo, CTRL-Z" },
-    { Drawn::uiFace, "Redo, CTRL-Y" },
-    { Drawn::uiFace, "performance mode -- skip the save/discard dialog when switching presets" },
-    { Drawn::uiFace, "logo on/off" },
-    { Drawn::uiFace, "power \xe2\x80\x94 lit means the plugin is engaged; unlit is a true bypass." },
-    // The slot list.
-    { Drawn::uiFace, "* 000  Init" }, { Drawn::uiFace, "005  (empty)" }, { Drawn::uiFace, "012  (unnamed)" },
-    // Preset dialogs.
-    { Drawn::uiFace, "Preset modified" }, { Drawn::uiFace, "This preset has been modified." },
-    { Drawn::uiFace, "Save as new preset" }, { Drawn::uiFace, "Overwrite current" }, { Drawn::uiFace, "Discard" },
-    { Drawn::uiFace, "Save preset as..." }, { Drawn::uiFace, "Pick a slot (1-127) and a name." },
-    { Drawn::uiFace, "Slot (1-127):" }, { Drawn::uiFace, "Name:" }, { Drawn::uiFace, "Save" }, { Drawn::uiFace, "Cancel" },
-    { Drawn::uiFace, "Rename/Edit preset" }, { Drawn::uiFace, "Rename/Edit slot 42" }, { Drawn::uiFace, "OK" },
-    { Drawn::uiFace, "Destination slot (1-127):" }, { Drawn::uiFace, "Overwrite preset slot?" },
-    { Drawn::uiFace, "Overwrite slot 5 (\"Pad\")?" }, { Drawn::uiFace, "Overwrite" },
-    // Preset menu, file and clipboard actions.
-    { Drawn::uiFace, "Save As..." }, { Drawn::uiFace, "Rename/Edit..." }, { Drawn::uiFace, "Copy" }, { Drawn::uiFace, "Paste" },
-    { Drawn::uiFace, "Import preset..." }, { Drawn::uiFace, "Export preset..." }, { Drawn::uiFace, "Import bank..." },
-    { Drawn::uiFace, "Export bank..." }, { Drawn::uiFace, "Paste preset into slot..." },
-    { Drawn::uiFace, "Import preset into slot..." }, { Drawn::uiFace, "Import preset XML" },
-    { Drawn::uiFace, "Export preset to XML" }, { Drawn::uiFace, "Import preset bank (replaces all slots)" },
-    { Drawn::uiFace, "Export preset bank to XML" }, { Drawn::uiFace, "Replace entire preset bank?" },
-    { Drawn::uiFace, "This will erase all 12 used slot(s) and replace them with the file's contents. Continue?" },
-    { Drawn::uiFace, "Replace" }, { Drawn::uiFace, "Import preset" }, { Drawn::uiFace, "Export preset" },
-    { Drawn::uiFace, "Import bank" }, { Drawn::uiFace, "Export bank" },
-    { Drawn::uiFace, "Clipboard does not contain a Tavo preset." },
-    { Drawn::uiFace, "Could not import the preset. The clipboard content may be from an incompatible version." },
-    { Drawn::uiFace, "Could not import preset. The file may be missing, malformed, or from an incompatible version." },
-    { Drawn::uiFace, "Export failed. The file could not be written \xe2\x80\x94 check disk space and permissions." },
-    { Drawn::uiFace, "File is not a valid Tavo preset bank." },
-    // Help menu and About box.
-    { Drawn::uiFace, "Kolm Music" }, { Drawn::uiFace, "Tavo" }, { Drawn::uiFace, "Help" },
-    { Drawn::uiFace, "Tavo on YouTube (TBA)" }, { Drawn::uiFace, "Community" },
-    { Drawn::uiFace, "Report a bug or suggest a feature" }, { Drawn::uiFace, "Check for updates" },
-    { Drawn::uiFace, "Refresh controls" }, { Drawn::uiFace, "About" }, { Drawn::uiFace, "About Tavo" },
-    { Drawn::uiFace, "Tavo v1.0.0" }, { Drawn::uiFace, "A stereo equaliser for mid/side and left/right work." },
-    { Drawn::uiFace, "Made by Kolm.Net." }, { Drawn::uiFace, "Contact: TBA" },
-    // Filter row: tabs, buttons, captions, tooltips, menu and readouts.
-    { Drawn::uiFace, "A" }, { Drawn::uiFace, "B" }, { Drawn::uiFace, "M" }, { Drawn::uiFace, "S" }, { Drawn::uiFace, "R" },
-    { Drawn::uiFace, "Link" }, { Drawn::uiFace, "L/R" }, { Drawn::uiFace, "M/S" }, { Drawn::uiFace, "X" },
-    { Drawn::uiFace, "Dry" }, { Drawn::uiFace, "Wet" }, { Drawn::uiFace, "Mono" }, { Drawn::uiFace, "Sides" },
-    { Drawn::unifontFace, "\xce\x94" }, { Drawn::unifontFace, "\xc3\x98" },
-    { Drawn::uiFace, "P=HP/LP Pass filters, X=tilt EQ" },
-    { Drawn::uiFace, "L/R = normal stereo. M/S = left tab EQs the mid (center), right tab the side (stereo edges)." },
-    { Drawn::uiFace, "on: link channels. off: restore previous. double click reset just these to their default" },
-    { Drawn::uiFace, "mix \xe2\x80\x94 L/R mode: dry against EQ'd, default 100%. M/S mode: mono (left end) to sides (right end), default 50% = neutral. Level stays flat across the travel." },
-    { Drawn::uiFace, "Channel L. Double-click to reset L's filter to defaults." },
-    { Drawn::uiFace, "click to cycle \xe2\x80\x94 delta monitor / polarity flip (both channels). Double-click to reset." },
-    { Drawn::uiFace, "Ch S: click to cycle \xe2\x80\x94 delta monitor. Double-click to reset." },
-    { Drawn::uiFace, "Bass Tilt: 120 Hz    Gain: +3.0 dB    (drag \xe2\x86\x94 pivot, \xe2\x86\x95 tilt)" },
-    { Drawn::uiFace, "Treble Tilt: 8.50 kHz    Gain: -1.5 dB    (drag \xe2\x86\x94 pivot, \xe2\x86\x95 tilt)" },
-    { Drawn::uiFace, "HP: 20 Hz    Q: 0.71    (drag \xe2\x86\x94 freq, \xe2\x86\x95 Q)" },
-    { Drawn::uiFace, "LP: 20.0 kHz    Q: 0.71    (drag \xe2\x86\x94 freq, \xe2\x86\x95 Q)" },
-    { Drawn::uiFace, "Freq: 1.00 kHz    Gain: -12.5 dB    Q: 4.00" },
-    { Drawn::uiFace, "Bell Q: 0.50 \xe2\x80\x94 drag toward centre = narrower, away = wider" },
-    { Drawn::uiFace, "Copy Ch L ==> Ch R" }, { Drawn::uiFace, "Copy Ch R ==> Ch L" },
-    { Drawn::uiFace, "Copy Ch M ==> Ch S" }, { Drawn::uiFace, "Copy Ch S ==> Ch M" },
-    { Drawn::uiFace, "display both" }, { Drawn::uiFace, "display input" },
-    { Drawn::uiFace, "display output" }, { Drawn::uiFace, "display off" }, { Drawn::uiFace, "0123456789 +-.%k" },
-    // The plot's axis labels and hover readout.
-    { Drawn::uiFace, "100" }, { Drawn::uiFace, "1k" }, { Drawn::uiFace, "10k" }, { Drawn::uiFace, "-12" },
-    { Drawn::uiFace, "+6" }, { Drawn::uiFace, "Freq: 20.00 kHz    Gain: -14.7 dB" },
-    { Drawn::brandingFace, "Tavo" },
-};
-
 const EmbeddedFont& primaryOf (Drawn face)
 {
     return face == Drawn::unifontFace ? unifont : face == Drawn::brandingFace ? amarna : averia;
@@ -167,9 +87,38 @@ TEST (FontCoverage, ReadsTheSameCharactersAsFreeTypeFromEachEmbeddedFont)
             count += (size_t) (r.last - r.first) + 1;
         EXPECT_EQ (count, expected.size());
 
+        const FreeTypeFace judge (*font);
         for (auto c : expected)
+        {
             ASSERT_TRUE (coverage.contains (c)) << std::hex << (uint32_t) c;
+            ASSERT_EQ (coverage.glyphOf (c), FT_Get_Char_Index (judge.face, (FT_ULong) c)) << std::hex << (uint32_t) c;
+        }
+
+        // Some fonts have these; no font has the last four.
+        for (char32_t c : { U'\0', U'\x7f', U'\xfffe', U'\xffff', U'\x10fffd', U'\x110000' })
+            EXPECT_EQ (coverage.glyphOf (c), FT_Get_Char_Index (judge.face, (FT_ULong) c)) << std::hex << (uint32_t) c;
     }
+}
+
+TEST (FontCoverage, WithinTheBasicPlaneKeepsOnlyCharactersBelowU10000)
+{
+    // Unifont has one character beyond the plane (U+1F12F), the emoji face only such.
+    const auto unifontAll = FontCoverage::fromFontData (unifont.data, (size_t) unifont.size);
+    const auto unifontBasic = unifontAll.withinBasicPlane();
+    ASSERT_TRUE (unifontAll.contains (0x1f12f));
+    EXPECT_FALSE (unifontBasic.contains (0x1f12f));
+    EXPECT_EQ (unifontBasic.glyphOf (0x1f12f), 0u);
+    for (char32_t c : { U'A', U'\x2630', U'\xfffd' })
+    {
+        EXPECT_TRUE (unifontBasic.contains (c));
+        EXPECT_EQ (unifontBasic.glyphOf (c), unifontAll.glyphOf (c));
+    }
+    ASSERT_FALSE (unifontBasic.getRanges().empty());
+    EXPECT_LE (unifontBasic.getRanges().back().last, 0xffffu);
+
+    const auto emojiAll = FontCoverage::fromFontData (emoji.data, (size_t) emoji.size);
+    EXPECT_TRUE (emojiAll.contains (0x1f4da));
+    EXPECT_TRUE (emojiAll.withinBasicPlane().isEmpty());
 }
 
 TEST (FontCoverage, GivesNothingForDataThatIsNoFont)
@@ -316,4 +265,110 @@ TEST_F (GlyphFallback, TheBooksButtonDrawsItsSymbolWhole)
     EXPECT_FLOAT_EQ (glyph.font.getHorizontalScale(), 1.0f);
     const auto advance = glyph.font.getStringWidthFloat (button.getButtonText());
     EXPECT_NEAR (glyph.origin.x + advance / 2.0f, 14.0f, 0.5f);
+}
+
+namespace
+{
+// The path filled white at the height on a transparent picture, its origin
+// at (8, 0.8 * height).
+juce::Image pictureOfPath (const juce::Path& path, float height)
+{
+    juce::Image image (juce::Image::ARGB, (int) (height * 3.0f), (int) (height * 1.5f), true);
+    juce::Graphics g (image);
+    g.setColour (juce::Colours::white);
+    g.fillPath (path, juce::AffineTransform::scale (height).translated (8.0f, 0.8f * height));
+    return image;
+}
+
+int largestAlphaDifference (const juce::Image& a, const juce::Image& b)
+{
+    int largest = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            largest = std::max (largest, std::abs (a.getPixelAt (x, y).getAlpha() - b.getPixelAt (x, y).getAlpha()));
+    return largest;
+}
+} // namespace
+
+TEST (TrueTypeTypeface, DrawsAndMeasuresEveryCharacterAsJucesFreeTypeTypeface)
+{
+    for (auto* font : { &averia, &barlow, &amarna, &emoji })
+    {
+        SCOPED_TRACE (font->file);
+        const auto ours = TrueTypeTypeface::fromFontData (font->data, (size_t) font->size);
+        const auto freeType = juce::Typeface::createSystemTypefaceFor (font->data, (size_t) font->size);
+        ASSERT_NE (ours, nullptr);
+        EXPECT_EQ (ours->getName(), freeType->getName());
+        EXPECT_EQ (ours->getStyle(), freeType->getStyle());
+        EXPECT_FLOAT_EQ (ours->getAscent(), freeType->getAscent());
+        EXPECT_FLOAT_EQ (ours->getHeightToPointsFactor(), freeType->getHeightToPointsFactor());
+
+        auto characters = FreeTypeFace (*font).characters();
+        characters.erase (0); // no text holds it
+        characters.insert (0x10fffd); // no font has it: glyph 0, the missing-glyph box
+
+        for (auto c : characters)
+        {
+            const auto text = juce::String::charToString ((juce::juce_wchar) c);
+            SCOPED_TRACE ("U+" + juce::String::toHexString ((int) c));
+            EXPECT_NEAR (ours->getStringWidth (text), freeType->getStringWidth (text), 1.0e-6f);
+
+            juce::Array<int> glyphs;
+            juce::Array<float> offsets;
+            ours->getGlyphPositions (text, glyphs, offsets);
+            ASSERT_EQ (glyphs.size(), 1);
+            EXPECT_EQ (glyphs[0], (int) c) << "glyphs numbered by character";
+
+            juce::Path ourPath, freeTypePath;
+            ASSERT_TRUE (ours->getOutlineForGlyph ((int) c, ourPath));
+            ASSERT_TRUE (freeType->getOutlineForGlyph ((int) c, freeTypePath));
+            const auto a = ourPath.getBounds(), b = freeTypePath.getBounds();
+            EXPECT_NEAR (a.getX(), b.getX(), 1.0e-5f);
+            EXPECT_NEAR (a.getY(), b.getY(), 1.0e-5f);
+            EXPECT_NEAR (a.getRight(), b.getRight(), 1.0e-5f);
+            EXPECT_NEAR (a.getBottom(), b.getBottom(), 1.0e-5f);
+            EXPECT_LE (largestAlphaDifference (pictureOfPath (ourPath, 40.0f), pictureOfPath (freeTypePath, 40.0f)), 2);
+        }
+    }
+}
+
+TEST (TrueTypeTypeface, RefusesDataWithoutTrueTypeOutlines)
+{
+    const std::string junk (500, '\x7f');
+
+    EXPECT_EQ (TrueTypeTypeface::fromFontData (nullptr, 0), nullptr);
+    EXPECT_EQ (TrueTypeTypeface::fromFontData (junk.data(), junk.size()), nullptr);
+    EXPECT_EQ (TrueTypeTypeface::fromFontData (unifont.data, (size_t) unifont.size), nullptr) << "CFF outlines";
+}
+
+// The tables are read with every offset checked: a cut or a corrupted byte
+// anywhere gives no typeface, or one whose glyphs may be wrong, never a read
+// past the data.
+TEST (TrueTypeTypeface, SurvivesEveryCutAndEveryCorruptedByteOfItsFont)
+{
+    const auto books = (int) 0x1f4da;
+    const auto tryFont = [&] (const juce::MemoryBlock& data)
+    {
+        if (auto typeface = TrueTypeTypeface::fromFontData (data.getData(), data.getSize()))
+        {
+            juce::Path path;
+            typeface->getOutlineForGlyph (books, path);
+            typeface->getOutlineForGlyph (0x10fffd, path);
+            return std::isfinite (typeface->getStringWidth (juce::String::charToString ((juce::juce_wchar) books)));
+        }
+        return true;
+    };
+
+    for (int size = 0; size < emoji.size; ++size)
+        ASSERT_TRUE (tryFont (juce::MemoryBlock (emoji.data, (size_t) size))) << size;
+
+    for (int at = 0; at < emoji.size; ++at)
+    {
+        for (auto change : { 0xff, 0x80, 0x01 })
+        {
+            juce::MemoryBlock data (emoji.data, (size_t) emoji.size);
+            static_cast<char*> (data.getData())[at] ^= (char) change;
+            ASSERT_TRUE (tryFont (data)) << at;
+        }
+    }
 }
