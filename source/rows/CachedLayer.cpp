@@ -1,32 +1,18 @@
 #include "CachedLayer.h"
 
+#include "SoftwareRendererAccess.h"
+
 #include <cmath>
 #include <optional>
 
 namespace
 {
-// JUCE's software renderer does not tell its transform from the component's
-// coordinates to the image's pixels; this reads it from the renderer's
-// current state.
-struct SoftwareRendererTransform : public juce::LowLevelGraphicsSoftwareRenderer
-{
-    static std::optional<juce::AffineTransform> of (juce::LowLevelGraphicsContext& context)
-    {
-        auto* renderer = dynamic_cast<juce::LowLevelGraphicsSoftwareRenderer*> (&context);
-        if (renderer == nullptr)
-            return {};
-
-        auto& states = renderer->*(&SoftwareRendererTransform::stack);
-        return states->transform.getTransform();
-    }
-};
-
 float fractionalPart (float v) { return v - std::floor (v); }
 } // namespace
 
 void CachedLayer::draw (juce::Graphics& g, juce::Rectangle<float> area, const Key& key, const Painter& paint)
 {
-    const auto device = SoftwareRendererTransform::of (g.getInternalContext());
+    const auto device = softwareRendererTransform (g.getInternalContext());
 
     // Only a scale and a move keep the layers' pixels apart from the screen's.
     if (! device.has_value() || device->mat01 != 0.0f || device->mat10 != 0.0f

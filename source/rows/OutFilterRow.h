@@ -2,6 +2,7 @@
 
 #include "CachedLayer.h"
 #include "ResponseCurveEvaluator.h"
+#include "SpectrumTrace.h"
 #include "editor/DoubleClickTextButton.h"
 #include "editor/DragTooltipProvider.h"
 #include "editor/TavoSlider.h"
@@ -178,6 +179,10 @@ public:
     void setShowInSpec (bool on);
     void setShowOutSpec (bool on);
     void updateSpectrumTimer();
+    // Processes the shown taps and gives the parts of the plot whose pixels
+    // their new levels change (the whole plot when the traces cannot be
+    // compared with the ones drawn last); the timer repaints just these.
+    juce::RectangleList<int> refreshSpectra();
     // Watermark and logo; repaints only on a change.
     void setShowBranding (bool show);
 
@@ -260,6 +265,18 @@ public:
     // The curves' per-column frequencies and trigonometry, kept between paints.
     ResponseCurveEvaluator curveEvaluator;
 
+    // The spectra's points and, per tap (input, output), the trace the plot
+    // was last painted with, which the next refresh compares its levels to.
+    struct DrawnTrace
+    {
+        std::vector<float> ys;
+        int layoutGeneration = 0;
+        bool valid = false;
+    };
+
+    SpectrumTraceLayout traceLayout;
+    DrawnTrace drawnTraces[2];
+
     // The layers under the spectra (band, stop bands, 0 dB line, watermark)
     // and the selected bell's shaded band, kept as pictures between paints.
     CachedLayer backdropLayer;
@@ -277,6 +294,10 @@ private:
     };
 
     ChannelValues readChannel (int channel) const;
+    // One shown tap's trace, kept in drawnTraces for the next refresh.
+    void drawShownSpectrum (juce::Graphics&, juce::Rectangle<float> band, juce::Rectangle<int> plot, int tapIndex,
+                            juce::Colour);
+    void fillAndStrokeTrace (juce::Graphics&, const std::vector<float>& ys, juce::Colour colour) const;
     void drawChannelCurve (juce::Graphics&, juce::Rectangle<int> plot, const ChannelValues&, juce::Colour, float thickness);
     // The name and the logo over the inner band.
     void drawWatermark (juce::Graphics&, juce::Rectangle<float> band);

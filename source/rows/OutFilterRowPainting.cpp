@@ -2,10 +2,12 @@
 
 #include "PlotGeometry.h"
 #include "PlotHandles.h"
+#include "SoftwareRendererAccess.h"
 #include "editor/TavoLookAndFeel.h"
 
 #include <cmath>
 #include <cstdint>
+#include <optional>
 
 namespace
 {
@@ -137,13 +139,13 @@ void OutFilterRow::drawPlot (juce::Graphics& g, juce::Rectangle<int> plot)
     if (! g.clipRegionIntersects (plot))
         return;
 
-    const auto innerLeft = (float) (plot.getX() + 10);
-    const auto innerW = (float) juce::jmax (plot.getWidth() - 20, 0);
-    const auto top = (float) plot.getY();
-    const auto H = (float) plot.getHeight();
+    const auto band = innerBand (plot);
+    const auto innerLeft = band.getX();
+    const auto innerW = band.getWidth();
+    const auto top = band.getY();
+    const auto H = band.getHeight();
     const float bottom = top + H;
     const float centre = top + H * 0.5f;
-    const juce::Rectangle<float> band (innerLeft, top, innerW, H);
 
     const int other = 1 - selectedChannel;
     const auto sel = readChannel (selectedChannel);
@@ -160,6 +162,11 @@ void OutFilterRow::drawPlot (juce::Graphics& g, juce::Rectangle<int> plot)
     // The name's face belongs to the default look-and-feel, which another
     // editor of the module can take away.
     const auto face = (double) reinterpret_cast<std::uintptr_t> (getBrandingFont (1.0f).getTypefacePtr().get());
+
+    // Paths and images over the plot take a clip of many areas merged
+    // (SoftwareRendererAccess.h); the handles' rectangles keep it as it is.
+    std::optional<juce::Graphics::ScopedSaveState> largeShapes (std::in_place, g);
+    mergeClipRectangles (g);
 
     backdropLayer.draw (g, band, { stopBands ? 1.0 : 0.0, xHP, xLP, branding ? 1.0 : 0.0, face, top, H, innerLeft, innerW },
                         [&] (juce::Graphics& layer)
@@ -182,14 +189,12 @@ void OutFilterRow::drawPlot (juce::Graphics& g, juce::Rectangle<int> plot)
     });
 
     // 3. The live spectra, input under output.
-    if (showInputSpectrum && inputAnalyser != nullptr)
-        drawSpectrum (g, band, plot, *inputAnalyser, inputSpectrum);
-
-    if (showOutputSpectrum && outputAnalyser != nullptr)
-        drawSpectrum (g, band, plot, *outputAnalyser, outputSpectrum);
+    drawShownSpectrum (g, band, plot, 0, inputSpectrum);
+    drawShownSpectrum (g, band, plot, 1, outputSpectrum);
 
     // 4. The other channel, muted, for comparison.
     drawChannelCurve (g, plot, oth, channelColour (other).withAlpha ((juce::uint8) 0xa6), 1.5f);
+    largeShapes.reset();
 
     if (oth.xMode)
     {
@@ -206,6 +211,8 @@ void OutFilterRow::drawPlot (juce::Graphics& g, juce::Rectangle<int> plot)
 
     // 5. The selected bell's width as a shaded band, and its centre line.
     const float bellX = frequencyToX (sel[midFreqBand], plot);
+    largeShapes.emplace (g);
+    mergeClipRectangles (g);
     {
         const float q = juce::jlimit (0.0f, 1.0f, (std::log10 (sel[midQBand]) - std::log10 (qWide))
                                                   / (std::log10 (qNarrow) - std::log10 (qWide)));
@@ -233,6 +240,7 @@ void OutFilterRow::drawPlot (juce::Graphics& g, juce::Rectangle<int> plot)
     // 6. The selected channel's curve and handles; the wings' bars start at
     // the bell's centre and so lie over its disc.
     drawChannelCurve (g, plot, sel, channelColour (selectedChannel), 3.0f);
+    largeShapes.reset();
 
     if (sel.xMode)
     {
@@ -352,7 +360,7 @@ void OutFilterRow::drawPModeCurve (juce::Graphics& g, juce::Rectangle<float> are
 
 void OutFilterRow::drawYinYangHandle (juce::Graphics& g, juce::StringRef id, float x, float y)
 {
-    if (yinYangDrawable == nullptr)
+    if (yinYangDrawable == nullptr || clipMisses (g, { x - 16.0f, y - 16.0f, 32.0f, 32.0f }))
         return;
 
     auto* half = dynamic_cast<juce::Drawable*> (yinYangDrawable->findChildWithID (id));

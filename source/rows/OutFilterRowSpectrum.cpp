@@ -40,55 +40,95 @@ void OutFilterRow::updateSpectrumTimer()
 
 void OutFilterRow::timerCallback()
 {
+    for (auto& area : refreshSpectra())
+        repaint (area);
+}
+
+juce::RectangleList<int> OutFilterRow::refreshSpectra()
+{
+    SpectrumAnalyser* const taps[] { showInputSpectrum ? inputAnalyser : nullptr,
+                                     showOutputSpectrum ? outputAnalyser : nullptr };
+
     // Both shown taps are processed on every tick, whatever the first reported.
-    bool changed = false;
+    bool changed[2] {};
+    for (int t = 0; t < 2; ++t)
+        changed[t] = taps[t] != nullptr && taps[t]->process();
 
-    if (showInputSpectrum && inputAnalyser != nullptr)
-        changed = inputAnalyser->process();
+    const auto plot = getPlotBounds();
+    if (! (changed[0] || changed[1]) || plot.isEmpty())
+        return {};
 
-    if (showOutputSpectrum && outputAnalyser != nullptr)
-        changed = outputAnalyser->process() || changed;
+    // Traces drawn with other points (another size or rate, or none drawn
+    // yet) cannot be compared point by point.
+    const bool comparable = traceLayout.setUp (innerBand (plot), plot, apvts->processor.getSampleRate());
+    for (int t = 0; t < 2; ++t)
+        if (taps[t] != nullptr && ! (comparable && drawnTraces[t].valid
+                                     && drawnTraces[t].layoutGeneration == traceLayout.getGeneration()))
+            return juce::RectangleList<int> (plot);
 
-    if (changed)
-        repaint();
+    SpectrumChangeArea area (traceLayout, plot);
+    std::vector<float> now;
+
+    for (int t = 0; t < 2; ++t)
+    {
+        if (! changed[t])
+            continue;
+
+        traceLayout.trace (taps[t]->spectrumDb, now);
+        area.add (drawnTraces[t].ys, now);
+    }
+
+    return area.getArea();
 }
 
 void OutFilterRow::drawSpectrum (juce::Graphics& g, juce::Rectangle<float> band, juce::Rectangle<int> plot,
                                  const SpectrumAnalyser& tap, juce::Colour colour)
 {
-    // Before the host has named its rate the bins have no frequencies yet.
-    const double rate = apvts->processor.getSampleRate();
-    if (rate <= 0.0 || band.getWidth() < 4.0f)
+    if (! traceLayout.setUp (band, plot, apvts->processor.getSampleRate()))
         return;
 
-    const float bottom = band.getBottom();
-    const float h = band.getHeight();
-    const int x0 = (int) band.getX();
-    const int x1 = (int) (band.getX() + band.getWidth());
-    constexpr int lastBin = SpectrumAnalyser::numBins - 1;
+    std::vector<float> ys;
+    traceLayout.trace (tap.spectrumDb, ys);
+    fillAndStrokeTrace (g, ys, colour);
+}
+
+void OutFilterRow::drawShownSpectrum (juce::Graphics& g, juce::Rectangle<float> band, juce::Rectangle<int> plot,
+                                      int tapIndex, juce::Colour colour)
+{
+    auto& drawn = drawnTraces[tapIndex];
+    auto* tap = tapIndex == 0 ? inputAnalyser : outputAnalyser;
+    drawn.valid = false;
+
+    if (! (tapIndex == 0 ? showInputSpectrum : showOutputSpectrum) || tap == nullptr)
+        return;
+
+    // Points that move in a paint (another size or rate) leave the old trace
+    // wherever the paint does not reach: the trace keeps the points it had
+    // before, so the next refresh repaints the whole plot.
+    const int generation = traceLayout.getGeneration();
+    if (! traceLayout.setUp (band, plot, apvts->processor.getSampleRate()))
+        return;
+
+    traceLayout.trace (tap->spectrumDb, drawn.ys);
+    drawn.layoutGeneration = generation;
+    drawn.valid = true;
+    fillAndStrokeTrace (g, drawn.ys, colour);
+}
+
+void OutFilterRow::fillAndStrokeTrace (juce::Graphics& g, const std::vector<float>& ys, juce::Colour colour) const
+{
+    if (ys.empty())
+        return;
+
+    const int x0 = traceLayout.getFirstX();
+    const int x1 = traceLayout.getLastX();
+    const float bottom = traceLayout.getBottom();
 
     juce::Path trace;
-    trace.preallocateSpace (3 * ((x1 - x0) / 2 + 1) + 8);
-
-    for (int x = x0; x <= x1; x += 2)
-    {
-        const float freq = xToFrequency (x, plot);
-        const auto pos = (float) ((double) freq * SpectrumAnalyser::fftSize / rate);
-        const int i = juce::jlimit (0, lastBin, (int) pos);
-        const int j = juce::jmin (i + 1, lastBin);
-        const float frac = juce::jlimit (0.0f, 1.0f, pos - (float) i);
-        const float level = (tap.spectrumDb[j] - tap.spectrumDb[i]) * frac + tap.spectrumDb[i];
-        const float n = juce::jlimit (0.0f, 1.0f, (level + 90.0f) / 90.0f);
-        const float y = bottom - h * n;
-
-        if (x == x0)
-            trace.startNewSubPath ((float) x, y);
-        else
-            trace.lineTo ((float) x, y);
-    }
-
-    if (trace.isEmpty())
-        return;
+    trace.preallocateSpace (3 * (int) ys.size() + 8);
+    trace.startNewSubPath ((float) x0, ys[0]);
+    for (size_t k = 1; k < ys.size(); ++k)
+        trace.lineTo ((float) (x0 + 2 * (int) k), ys[k]);
 
     juce::Path fill (trace);
     fill.lineTo ((float) x1, bottom);

@@ -67,6 +67,12 @@ float xToFrequencyExtended (int x, const juce::Rectangle<int>& rect) noexcept
     return f < 5.0f ? 5.0f : std::min (23500.0f, f);
 }
 
+juce::Rectangle<float> innerBand (const juce::Rectangle<int>& plot) noexcept
+{
+    return { (float) (plot.getX() + 10), (float) plot.getY(), (float) juce::jmax (plot.getWidth() - 20, 0),
+             (float) plot.getHeight() };
+}
+
 float gainDbToY (float db, const juce::Rectangle<int>& plot) noexcept
 {
     const PlotFrame frame (plot);

@@ -20,6 +20,9 @@ float xToFrequency (int x, const juce::Rectangle<int>& plot) noexcept;
 // into the margins), held within 5 Hz .. 23.5 kHz.
 float xToFrequencyExtended (int x, const juce::Rectangle<int>& rect) noexcept;
 
+// The inner band: 10 px in from each side edge, the plot's full height.
+juce::Rectangle<float> innerBand (const juce::Rectangle<int>& plot) noexcept;
+
 // Gain and y, centred on the plot's integer centre line (half a pixel above
 // the middle for an odd height).
 float gainDbToY (float db, const juce::Rectangle<int>& plot) noexcept;

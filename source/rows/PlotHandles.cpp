@@ -1,6 +1,7 @@
 #include "PlotHandles.h"
 
 #include "PlotGeometry.h"
+#include "SoftwareRendererAccess.h"
 
 #include <cmath>
 
@@ -114,6 +115,10 @@ void drawPassHandle (juce::Graphics& g, float x, float top, float bottom, bool a
 
     g.setColour (handleFace.withAlpha ((juce::uint8) (active ? 0xff : 0x99)));
     g.fillRect (x - lw / 2.0f, top, lw, bottom - top);
+
+    if (clipMisses (g, { x - r, handleY - r, 2.0f * r, 2.0f * r }))
+        return;
+
     g.fillEllipse (x - r, handleY - r, 2.0f * r, 2.0f * r);
 
     g.setColour (handleRing);
@@ -122,6 +127,9 @@ void drawPassHandle (juce::Graphics& g, float x, float top, float bottom, bool a
 
 void drawBellHandle (juce::Graphics& g, float x, float y)
 {
+    if (clipMisses (g, { x - 10.0f, y - 10.0f, 20.0f, 20.0f }))
+        return;
+
     g.setColour (handleFace);
     g.fillEllipse (x - 10.0f, y - 10.0f, 20.0f, 20.0f);
     g.setColour (handleRing);
@@ -130,6 +138,9 @@ void drawBellHandle (juce::Graphics& g, float x, float y)
 
 void drawTiltMarker (juce::Graphics& g, float x, float y)
 {
+    if (clipMisses (g, { x - 7.5f, y - 7.5f, 15.0f, 15.0f }))
+        return;
+
     g.setColour (juce::Colour (0x99f0e0c0));
     g.fillEllipse (x - 7.5f, y - 7.5f, 15.0f, 15.0f);
     g.setColour (juce::Colour (0x991c2c34));

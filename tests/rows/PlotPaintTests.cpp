@@ -3,9 +3,11 @@
 #include "EditorTestSupport.h"
 #include "MessagePump.h"
 #include "RowTestSupport.h"
+#include "TestProgramme.h"
 #include "engine/TavoAudioProcessor.h"
 #include "rows/PlotGeometry.h"
 #include "rows/ResponseCurves.h"
+#include "rows/SoftwareRendererAccess.h"
 
 #include <functional>
 
@@ -84,12 +86,27 @@ public:
         juce::Graphics g (image);
         g.fillAll (editorBackground);
         g.addTransform (juce::AffineTransform::scale (scale).translated (offset));
+        g.reduceClipRegion (row->getLocalBounds());
         row->paint (g);
         return image;
     }
 
+    // The window's repaint of the whole row, as after a switch.
+    void paintAfresh() { screen = picture (placement.first, placement.second); }
+
+    // A window of the row's new size, before anything is painted in it.
+    void resizeScreen()
+    {
+        const auto [scale, offset] = placement;
+        screen = juce::Image (juce::Image::ARGB, juce::roundToInt ((float) row->getWidth() * scale + offset.x) + 1,
+                              juce::roundToInt ((float) row->getHeight() * scale + offset.y) + 1, true);
+        screen.clear (screen.getBounds(), editorBackground);
+    }
+
     TavoAudioProcessor processor;
     std::unique_ptr<OutFilterRow> row;
+    std::pair<float, juce::Point<float>> placement { 1.0f, {} };
+    juce::Image screen; // the row as the window last showed it
 };
 
 std::vector<juce::Rectangle<float>> boundsOf (const RecordingContext& r, juce::Colour colour)
@@ -524,6 +541,8 @@ TEST_F (PlotPaint, KeptLayersMatchLayersDrawnAnewAndFollowTheirValues)
         { "a hover readout", [] (PlotPaint& t) { t.row->mouseMove (mouseEventFor (*t.row, { 300.0f, 400.0f }, {})); }, false, false },
         { "the look-and-feel's faces gone", [] (PlotPaint& t) { t.useTavoLookAndFeel (false); }, true, false },
         { "and back", [] (PlotPaint& t) { t.useTavoLookAndFeel (true); }, true, false },
+        { "a narrower row", [] (PlotPaint& t) { t.row->setSize (1100, 520); }, true, true },
+        { "a lower row", [] (PlotPaint& t) { t.row->setSize (1100, 400); }, true, true },
     };
 
     // Scale 1.25 puts the row, at y 58 of the editor, half a pixel into a device pixel.
@@ -573,4 +592,251 @@ TEST_F (PlotPaint, ARepaintOutsideThePlotLeavesItAlone)
     EXPECT_EQ (row->backdropLayer.getNumBuilds(), builds);
     EXPECT_EQ (image.getPixelAt (80, 20), editorBackground);
     EXPECT_EQ (image.getPixelAt (1100, 500), sidePanelFill);
+}
+
+namespace
+{
+// The region of the screen a window repaints for an area of the row: each
+// rectangle in whole device pixels.
+juce::RectangleList<int> devicePixels (const juce::RectangleList<int>& area, float scale, juce::Point<float> offset)
+{
+    juce::RectangleList<int> pixels;
+    for (auto& r : area)
+        pixels.add (r.transformedBy (juce::AffineTransform::scale (scale).translated (offset)));
+    return pixels;
+}
+
+// The row painted over its last picture within a region of the screen only.
+void repaintOnto (juce::Image& screen, const juce::RectangleList<int>& region, OutFilterRow& row, float scale,
+                  juce::Point<float> offset)
+{
+    juce::Graphics g (screen);
+    g.reduceClipRegion (region);
+    g.fillAll (editorBackground);
+    g.addTransform (juce::AffineTransform::scale (scale).translated (offset));
+    g.reduceClipRegion (row.getLocalBounds());
+    row.paint (g);
+}
+
+int areaOf (const juce::RectangleList<int>& list)
+{
+    int pixels = 0;
+    for (auto& r : list)
+        pixels += r.getWidth() * r.getHeight();
+    return pixels;
+}
+
+// How far two pictures differ: in how many pixels, and by how many units in
+// a channel at most, anywhere and outside a region. JUCE's renderer rounds a
+// pixel by a unit otherwise with another clip: where a clip's edge cuts a run
+// of equal coverage, the run starts afresh and its first pixel is blended on
+// another path, and the coverage along a horizontal run follows the run's
+// ends, however far. Any partial repaint with JUCE does that, and a pixel
+// left so can differ by another unit after the next change; a trace left out
+// or drawn twice differs by far more.
+struct PictureDifference
+{
+    int pixels = 0, largest = 0, largestOutside = 0;
+};
+
+PictureDifference compare (const juce::Image& a, const juce::Image& b, const juce::RectangleList<int>& region)
+{
+    PictureDifference d;
+    const juce::Image::BitmapData da (a, juce::Image::BitmapData::readOnly), db (b, juce::Image::BitmapData::readOnly);
+
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+        {
+            const auto p = da.getPixelColour (x, y), q = db.getPixelColour (x, y);
+            if (p == q)
+                continue;
+
+            int largest = 0;
+            for (auto [u, v] : { std::pair { p.getRed(), q.getRed() }, { p.getGreen(), q.getGreen() },
+                                 { p.getBlue(), q.getBlue() }, { p.getAlpha(), q.getAlpha() } })
+                largest = juce::jmax (largest, std::abs ((int) u - (int) v));
+
+            ++d.pixels;
+            d.largest = juce::jmax (d.largest, largest);
+            if (! region.containsPoint ({ x, y }))
+                d.largestOutside = juce::jmax (d.largestOutside, largest);
+        }
+
+    return d;
+}
+
+void showSpectra (OutFilterRow& row, TavoAudioProcessor& processor)
+{
+    row.setAnalysers (&processor.inputAnalyser, &processor.outputAnalyser);
+    row.setShowInSpec (true);
+    row.setShowOutSpec (true);
+}
+
+const std::vector<TestProgramme::Partial> music { { 55.0, 0.25 }, { 440.0, 0.1 }, { 3150.0, 0.05 } };
+} // namespace
+
+// A spectrum refresh asks to repaint only the parts of the plot that its new
+// levels change, and whatever makes the traces incomparable (a spectrum
+// shown again, another size or rate) asks for the whole plot. After any run
+// of refreshes, each followed by the window's repaint of what it asked for,
+// the window shows what a whole repaint does, but for JUCE's own rounding
+// (compare above).
+TEST_F (PlotPaint, ASpectrumRefreshRepaintsWhatItChanges)
+{
+    struct Step
+    {
+        const char* what;
+        std::function<void (PlotPaint&, TestProgramme&)> change;
+        enum { nothing, part, wholePlot } asks; // of the last refresh
+        int refreshes = 1;
+        bool rowRepaintedToo = false; // a switch or a resize repaints the whole row as well
+    };
+
+    const Step steps[] {
+        { "a block of music", [] (PlotPaint&, TestProgramme& m) { m.play (1600); }, Step::part },
+        { "another", [] (PlotPaint&, TestProgramme& m) { m.play (1600); }, Step::part },
+        { "no new block: the levels fall", [] (PlotPaint&, TestProgramme&) {}, Step::part },
+        { "a long block", [] (PlotPaint&, TestProgramme& m) { m.play (4000); }, Step::part },
+        { "the input hidden", [] (PlotPaint& t, TestProgramme& m) { t.row->setShowInSpec (false); m.play (1600); }, Step::part, 1, true },
+        { "music without it", [] (PlotPaint&, TestProgramme& m) { m.play (1600); }, Step::part },
+        { "the input shown again", [] (PlotPaint& t, TestProgramme& m) { t.row->setShowInSpec (true); m.play (2048); }, Step::wholePlot, 1, true },
+        { "music again", [] (PlotPaint&, TestProgramme& m) { m.play (1600); }, Step::part, 5 },
+        { "another rate", [] (PlotPaint& t, TestProgramme& m) { t.processor.setRateAndBufferSizeDetails (44100.0, 512); m.play (1600); }, Step::wholePlot },
+        { "music at that rate", [] (PlotPaint&, TestProgramme& m) { m.play (1600); }, Step::part },
+        { "a narrower row", [] (PlotPaint& t, TestProgramme& m) { t.row->setSize (900, 520); t.resizeScreen(); m.play (1600); }, Step::wholePlot, 1, true },
+        { "music in it", [] (PlotPaint&, TestProgramme& m) { m.play (1600); }, Step::part, 5 },
+        { "the levels fall to the floor", [] (PlotPaint&, TestProgramme& m) { m.play (0); }, Step::nothing, 80 },
+        { "both hidden", [] (PlotPaint& t, TestProgramme& m) { t.row->setShowInSpec (false); t.row->setShowOutSpec (false); m.play (1600); }, Step::nothing, 1, true },
+    };
+
+    const std::pair<float, juce::Point<float>> placements[] { { 1.0f, {} }, { 2.0f, {} }, { 1.25f, { 0.0f, 72.5f } }, { 0.75f, {} } };
+
+    for (auto& [scale, offset] : placements)
+    {
+        SCOPED_TRACE ("scale " + juce::String (scale));
+        open();
+        TestProgramme programme (processor, music, 0.05f);
+        showSpectra (*row, processor);
+        programme.play (4096);
+        row->refreshSpectra();
+
+        placement = { scale, offset };
+        paintAfresh();
+
+        for (auto& step : steps)
+        {
+            SCOPED_TRACE (step.what);
+            juce::RectangleList<int> area;
+
+            for (int r = 0; r < step.refreshes; ++r)
+            {
+                step.change (*this, programme);
+                area = row->refreshSpectra();
+                const auto now = picture (scale, offset);
+
+                auto region = devicePixels (area, scale, offset);
+                if (step.rowRepaintedToo)
+                    region.add (devicePixels (row->getLocalBounds(), scale, offset));
+                else
+                    EXPECT_LE (compare (screen, now, region).largestOutside, 2) << "a change left out";
+
+                repaintOnto (screen, region, *row, scale, offset);
+                const auto repainted = compare (screen, now, region);
+                EXPECT_LE (repainted.largest, 2);
+                EXPECT_LE (repainted.pixels, 200);
+            }
+
+            switch (step.asks)
+            {
+                case Step::nothing:
+                    EXPECT_TRUE (area.isEmpty());
+                    break;
+                case Step::part:
+                    EXPECT_FALSE (area.isEmpty());
+                    EXPECT_GT (area.getNumRectangles(), 1);
+                    EXPECT_TRUE (row->getPlotBounds().contains (area.getBounds()));
+                    EXPECT_LT (areaOf (area), areaOf (row->getPlotBounds()) / 3);
+                    break;
+                case Step::wholePlot:
+                    EXPECT_EQ (area.getNumRectangles(), 1);
+                    EXPECT_EQ (area.getBounds(), row->getPlotBounds());
+                    break;
+            }
+        }
+    }
+}
+
+// The window paints what a refresh asked for with the points of another rate
+// when the rate changes in between; the plot elsewhere shows the old points
+// until the next refresh repaints it whole.
+TEST_F (PlotPaint, ARateChangedBeforeARepaintRepaintsTheWholePlotNext)
+{
+    open();
+    TestProgramme programme (processor, music, 0.05f);
+    showSpectra (*row, processor);
+    programme.play (4096);
+    row->refreshSpectra();
+    paintAfresh();
+
+    programme.play (1600);
+    const auto area = row->refreshSpectra();
+    ASSERT_GT (area.getNumRectangles(), 1);
+    processor.setRateAndBufferSizeDetails (96000.0, 512);
+    repaintOnto (screen, area, *row, 1.0f, {});
+
+    programme.play (1600);
+    const auto next = row->refreshSpectra();
+    EXPECT_EQ (next.getNumRectangles(), 1);
+    EXPECT_EQ (next.getBounds(), row->getPlotBounds());
+    repaintOnto (screen, next, *row, 1.0f, {});
+    const auto difference = compare (screen, picture (1.0f, {}), next);
+    EXPECT_LE (difference.largest, 1);
+}
+
+// Large paths and images drawn with a clip of many rectangles merged into one
+// edge table cover the same pixels as with the list; the merged clip ends
+// with the saved state around it, so a rectangle drawn after that (which the
+// renderer rasterises differently for the two kinds of clip) is as before.
+TEST_F (PlotPaint, AMergedClipDrawsTheSamePixelsAndEndsWithItsSavedState)
+{
+    juce::Path trace;
+    trace.startNewSubPath (58.0f, 260.0f);
+    for (int i = 1; i <= 962; ++i)
+        trace.lineTo (58.0f + (float) i, 200.0f + 60.0f * std::sin ((float) i * 0.05f) + 3.0f * (float) (i % 7));
+    trace.lineTo (1020.0f, 500.0f);
+    trace.lineTo (58.0f, 500.0f);
+    trace.closeSubPath();
+
+    juce::Image layer (juce::Image::ARGB, 300, 200, true);
+    juce::Graphics (layer).fillAll (bandFill);
+
+    juce::RectangleList<int> region;
+    for (int c = 0; c < 40; ++c)
+        region.addWithoutMerging ({ 70 + 20 * c, 100 + (c * 37) % 200, 20, 150 });
+
+    for (float scale : { 1.0f, 1.25f })
+    {
+        SCOPED_TRACE ("scale " + juce::String (scale));
+        const auto draw = [&] (bool merge)
+        {
+            juce::Image image (juce::Image::ARGB, 1400, 700, true);
+            juce::Graphics g (image);
+            g.fillAll (editorBackground);
+            g.reduceClipRegion (region);
+            g.addTransform (juce::AffineTransform::scale (scale));
+            {
+                const juce::Graphics::ScopedSaveState state (g);
+                if (merge)
+                    mergeClipRectangles (g);
+                g.drawImageAt (layer, 100, 150);
+                g.setColour (curveA.withAlpha ((juce::uint8) 0x29));
+                g.fillPath (trace);
+            }
+            g.setColour (activeWing);
+            g.fillRect (300.3f, 250.6f, 10.0f, 32.0f);
+            return image;
+        };
+
+        EXPECT_TRUE (samePixels (draw (false), draw (true)));
+    }
 }
