@@ -15,6 +15,8 @@
 #include <functional>
 #include <memory>
 
+enum class DragHandle; // PlotHandles.h
+
 // The panel below the top bar: the plot of both channels' responses over the
 // live spectra, the channel tabs at its left edge and the side panel with the
 // channel controls. The row edits channel A or B (selectedChannel); while
@@ -294,6 +296,8 @@ private:
     };
 
     ChannelValues readChannel (int channel) const;
+    // The channel's handle under p for a press or a double-click, by its mode.
+    static DragHandle handleAt (juce::Point<int> p, juce::Rectangle<int> plot, const ChannelValues&);
     // One shown tap's trace, kept in drawnTraces for the next refresh.
     void drawShownSpectrum (juce::Graphics&, juce::Rectangle<float> band, juce::Rectangle<int> plot, int tapIndex,
                             juce::Colour);

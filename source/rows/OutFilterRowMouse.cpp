@@ -7,9 +7,6 @@
 
 namespace
 {
-constexpr float qWide = 0.3f;
-constexpr float qNarrow = 17.31f;
-
 juce::String utf8 (const char* text) { return juce::String (juce::CharPointer_UTF8 (text)); }
 
 // The position of a value after a drag: its own x or y moved by the mouse,
@@ -144,12 +141,7 @@ void OutFilterRow::mouseDown (const juce::MouseEvent& e)
     }
 
     const auto v = readChannel (selectedChannel);
-    const auto handle = v.xMode
-        ? hitTestXModeHandles (e.getPosition(), plot, v[bassTiltFreqBand], v[bassTiltGainBand], v[midFreqBand],
-                               v[midGainBand], v[midQBand], v[trebTiltFreqBand], v[trebTiltGainBand])
-        : hitTestPModeHandles (e.getPosition(), plot, v[hpFreqBand], v[lpFreqBand], v[midFreqBand], v[midGainBand],
-                               v[midQBand], v[hpQBand], v[lpQBand]);
-    dragHandle = (int) handle;
+    dragHandle = (int) handleAt (e.getPosition(), plot, v);
 
     // Captured even when nothing was hit: the drag that follows then changes nothing.
     dragStartX = e.x;
@@ -162,7 +154,7 @@ void OutFilterRow::mouseDown (const juce::MouseEvent& e)
     const float bellX = frequencyToX (v[midFreqBand], plot);
     wingSide = e.x >= (int) bellX ? 1 : -1;
     getWingRange (bellX, plot, wingMinOffset, wingMaxOffset);
-    wingStartOffset = qToWingOffset (v[midQBand], qWide, qNarrow, wingMinOffset, wingMaxOffset);
+    wingStartOffset = qToWingOffset (v[midQBand], bellQWide, bellQNarrow, wingMinOffset, wingMaxOffset);
 }
 
 void OutFilterRow::mouseDrag (const juce::MouseEvent& e)
@@ -203,7 +195,7 @@ void OutFilterRow::mouseDrag (const juce::MouseEvent& e)
         {
             // Away from the bell widens it, towards it narrows it.
             const float offset = clampUpperFirst ((float) wingSide * dx + wingStartOffset, wingMinOffset, wingMaxOffset);
-            setBandSliderValue (midQBand, wingOffsetToQ (offset, qWide, qNarrow, wingMinOffset, wingMaxOffset));
+            setBandSliderValue (midQBand, wingOffsetToQ (offset, bellQWide, bellQNarrow, wingMinOffset, wingMaxOffset));
             break;
         }
 
@@ -246,29 +238,25 @@ void OutFilterRow::mouseDoubleClick (const juce::MouseEvent& e)
     };
 
     // The handle under the mouse, or the bell when no other handle is there.
-    if (v.xMode)
+    switch (handleAt (e.getPosition(), plot, v))
     {
-        const auto hit = hitTestXModeHandles (e.getPosition(), plot, v[bassTiltFreqBand], v[bassTiltGainBand],
-                                              v[midFreqBand], v[midGainBand], v[midQBand], v[trebTiltFreqBand],
-                                              v[trebTiltGainBand]);
-        if (hit == DragHandle::bassTilt)
-            resetPair (bassTiltFreqBand, bassTiltGainBand);
-        else if (hit == DragHandle::trebleTilt)
-            resetPair (trebTiltFreqBand, trebTiltGainBand);
-        else
-            resetBell (ch);
+        case DragHandle::highPass:   resetPair (hpFreqBand, hpQBand); break;
+        case DragHandle::lowPass:    resetPair (lpFreqBand, lpQBand); break;
+        case DragHandle::bassTilt:   resetPair (bassTiltFreqBand, bassTiltGainBand); break;
+        case DragHandle::trebleTilt: resetPair (trebTiltFreqBand, trebTiltGainBand); break;
+        case DragHandle::bell:
+        case DragHandle::bellQWing:
+        case DragHandle::none:       resetBell (ch); break;
     }
-    else
-    {
-        const auto hit = hitTestPModeHandles (e.getPosition(), plot, v[hpFreqBand], v[lpFreqBand], v[midFreqBand],
-                                              v[midGainBand], v[midQBand], v[hpQBand], v[lpQBand]);
-        if (hit == DragHandle::highPass)
-            resetPair (hpFreqBand, hpQBand);
-        else if (hit == DragHandle::lowPass)
-            resetPair (lpFreqBand, lpQBand);
-        else
-            resetBell (ch);
-    }
+}
+
+DragHandle OutFilterRow::handleAt (juce::Point<int> p, juce::Rectangle<int> plot, const ChannelValues& v)
+{
+    return v.xMode
+        ? hitTestXModeHandles (p, plot, v[bassTiltFreqBand], v[bassTiltGainBand], v[midFreqBand], v[midGainBand],
+                               v[midQBand], v[trebTiltFreqBand], v[trebTiltGainBand])
+        : hitTestPModeHandles (p, plot, v[hpFreqBand], v[lpFreqBand], v[midFreqBand], v[midGainBand], v[midQBand],
+                               v[hpQBand], v[lpQBand]);
 }
 
 void OutFilterRow::setBandSliderValue (int band, float value)

@@ -11,9 +11,6 @@
 
 namespace
 {
-constexpr float qWide = 0.3f;
-constexpr float qNarrow = 17.31f;
-
 const juce::Colour sidePanelFill { 0xff121b20 };
 const juce::Colour sidePanelOutline { 0x99385460 };
 const juce::Colour bandFill { 0x991c2c34 };
@@ -79,9 +76,7 @@ void drawWings (juce::Graphics& g, juce::Rectangle<int> plot, float midFreq, flo
 {
     const float x = frequencyToX (midFreq, plot);
     const float y = gainDbToY (midGain, plot);
-    float minOffset = 0.0f, maxOffset = 0.0f;
-    getWingRange (x, plot, minOffset, maxOffset);
-    const float offset = qToWingOffset (midQ, qWide, qNarrow, minOffset, maxOffset);
+    const float offset = bellWingOffset (x, midQ, plot);
 
     drawBellQWing (g, x, y, offset, +1, active);
     drawBellQWing (g, x, y, offset, -1, active);
@@ -214,8 +209,8 @@ void OutFilterRow::drawPlot (juce::Graphics& g, juce::Rectangle<int> plot)
     largeShapes.emplace (g);
     mergeClipRectangles (g);
     {
-        const float q = juce::jlimit (0.0f, 1.0f, (std::log10 (sel[midQBand]) - std::log10 (qWide))
-                                                  / (std::log10 (qNarrow) - std::log10 (qWide)));
+        const float q = juce::jlimit (0.0f, 1.0f, (std::log10 (sel[midQBand]) - std::log10 (bellQWide))
+                                                  / (std::log10 (bellQNarrow) - std::log10 (bellQWide)));
         const float halfWidth = (1.0f - q) * 0.45f * innerW + 4.0f;
 
         const auto shaded = juce::Rectangle<float> (bellX - halfWidth, top, 2.0f * halfWidth, H).getIntersection (band);

@@ -7,9 +7,6 @@
 
 namespace
 {
-constexpr float qWide = 0.3f;
-constexpr float qNarrow = 17.31f;
-
 const juce::Colour handleFace { 0xfff0e0c0 };
 const juce::Colour handleRing { 0xff1c2c34 };
 
@@ -49,7 +46,7 @@ DragHandle hitTestBell (juce::Point<int> p, const juce::Rectangle<int>& plot, fl
 bool hitsBellQWing (juce::Point<int> p, const juce::Rectangle<int>& plot, float midFreq, float midGain, float midQ) noexcept
 {
     const auto bell = gainHandle (midFreq, midGain, plot);
-    const float offset = bellWingOffset (bell.x, midQ, plot);
+    const float offset = bellWingOffset ((float) bell.x, midQ, plot);
     const auto px = (float) p.x;
     const auto bx = (float) bell.x;
 
@@ -57,11 +54,11 @@ bool hitsBellQWing (juce::Point<int> p, const juce::Rectangle<int>& plot, float 
         && (std::abs (px - (bx + offset)) <= 10.0f || std::abs (px - (bx - offset)) <= 10.0f);
 }
 
-float bellWingOffset (int bellX, float midQ, const juce::Rectangle<int>& plot) noexcept
+float bellWingOffset (float bellX, float midQ, const juce::Rectangle<int>& plot) noexcept
 {
     float minOffset = 0.0f, maxOffset = 0.0f;
-    getWingRange ((float) bellX, plot, minOffset, maxOffset);
-    return qToWingOffset (midQ, qWide, qNarrow, minOffset, maxOffset);
+    getWingRange (bellX, plot, minOffset, maxOffset);
+    return qToWingOffset (midQ, bellQWide, bellQNarrow, minOffset, maxOffset);
 }
 
 DragHandle hitTestXModeHandles (juce::Point<int> p, juce::Rectangle<int> plot, float bassFreq, float bassGain,

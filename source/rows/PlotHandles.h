@@ -18,9 +18,14 @@ enum class DragHandle
     trebleTilt = 6  // X mode: pivot freq and gain
 };
 
+// The bell's Q range as its wings and shaded band show it: widest at
+// bellQWide, narrowest at bellQNarrow.
+constexpr float bellQWide = 0.3f;
+constexpr float bellQNarrow = 17.31f;
+
 // Where the bell's two Q wings stand: bx +- the returned distance, for a bell
-// at the (truncated) x bellX with the given Q.
-float bellWingOffset (int bellX, float midQ, const juce::Rectangle<int>& plot) noexcept;
+// at x bellX (truncated for hit tests, as drawn for painting) with the given Q.
+float bellWingOffset (float bellX, float midQ, const juce::Rectangle<int>& plot) noexcept;
 
 // Whether p is on one of the bell's Q wings: within 26 px of the bell's
 // height and 10 px of either tip.
