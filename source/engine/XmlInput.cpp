@@ -129,12 +129,10 @@ private:
         XML_StopParser (parser, XML_FALSE);
     }
 
-    // False once the document holds too many distinct names.
+    // False once the document holds too many distinct names (the state
+    // trees' own are not handed in).
     bool countName (const char* name)
     {
-        if (isStateTreeName (juce::String::fromUTF8 (name)))
-            return true;
-
         names.emplace (name);
         return names.size() <= limits.maxNames;
     }
@@ -147,20 +145,19 @@ private:
         if (b.refused || b.rootClosed)
             return;
 
-        if ((int) b.open.size() >= b.limits.maxDepth || ! b.countName (name))
+        const auto tagName = juce::String::fromUTF8 (name);
+
+        if ((int) b.open.size() >= b.limits.maxDepth || (! isStateTreeName (tagName) && ! b.countName (name)))
             return b.refuse();
 
-        auto element = std::make_unique<juce::XmlElement> (juce::String::fromUTF8 (name));
+        auto element = std::make_unique<juce::XmlElement> (tagName);
         size_t counted = 0;
 
         for (auto* a = attributes; *a != nullptr; a += 2)
         {
             const auto attributeName = juce::String::fromUTF8 (a[0]);
 
-            if (! isStateTreeName (attributeName) && ++counted > b.limits.maxAttributes)
-                return b.refuse();
-
-            if (! b.countName (a[0]))
+            if (! isStateTreeName (attributeName) && (++counted > b.limits.maxAttributes || ! b.countName (a[0])))
                 return b.refuse();
 
             element->setAttribute (juce::Identifier (attributeName), juce::String::fromUTF8 (a[1]));
