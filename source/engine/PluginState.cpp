@@ -13,13 +13,7 @@ constexpr juce::uint32 chunkMagic = 0x21324356;
 void TavoAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     auto state = apvts.copyState();
-
-    // Every bank left in the parameter state goes, not only the first: a
-    // second one kept would become the bank on the next restore, and the
-    // state would not read back as it was written.
-    for (int i = state.getNumChildren(); --i >= 0;)
-        if (state.getChild (i).hasType (presetBankType))
-            state.removeChild (i, nullptr);
+    removeBanks (state);
 
     state.setProperty (schemaVersionId, 1, nullptr);
     const auto xml = state.createXml();

@@ -170,10 +170,7 @@ bool liveStateFits (const juce::ValueTree& state, const juce::StringArray& param
 {
     // As the chunk holds it: without a bank, with the schema version as written.
     auto chunkState = state.createCopy();
-
-    for (int i = chunkState.getNumChildren(); --i >= 0;)
-        if (chunkState.getChild (i).hasType (presetBankType))
-            chunkState.removeChild (i, nullptr);
+    removeBanks (chunkState);
 
     chunkState.removeProperty (schemaVersionId, nullptr);
 

@@ -23,6 +23,16 @@ constexpr int lastSlot = 127;
 inline bool isSlotNumber (int n) { return n >= 0 && n <= lastSlot; }
 inline bool isStoredSlotNumber (int n) { return n >= 1 && n <= lastSlot; }
 
+// The parameter state as the state chunk carries it: with no bank inside,
+// not even a stray second one, which would become the bank on the next
+// restore, so that the state would not read back as it was written.
+inline void removeBanks (juce::ValueTree& state)
+{
+    for (int i = state.getNumChildren(); --i >= 0;)
+        if (state.getChild (i).hasType (presetBankType))
+            state.removeChild (i, nullptr);
+}
+
 // The name a slot gets when it is stored without one.
 inline juce::String defaultSlotName (int n) { return "Slot " + juce::String (n); }
 } // namespace stateTrees
