@@ -2,6 +2,7 @@
 
 void DoubleClickTextButton::mouseDoubleClick (const juce::MouseEvent&)
 {
-    if (onDoubleClick)
+    // JUCE delivers double-clicks to disabled components too.
+    if (isEnabled() && onDoubleClick)
         onDoubleClick();
 }

@@ -5,7 +5,8 @@
 #include <functional>
 
 // A text button that also reports double clicks. Both clicks of a double
-// click still reach onClick; onDoubleClick is called once besides.
+// click still reach onClick; onDoubleClick is called once besides. A disabled
+// button reports neither.
 class DoubleClickTextButton : public juce::TextButton
 {
 public:

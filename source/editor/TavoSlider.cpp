@@ -39,7 +39,9 @@ void TavoSlider::mouseUp (const juce::MouseEvent& e)
 void TavoSlider::mouseDoubleClick (const juce::MouseEvent&)
 {
     // Deliberately not the base's double-click: the owner's resetValue wins.
-    setValue (resetValue, juce::sendNotificationSync);
+    // JUCE delivers double-clicks to disabled components too.
+    if (isEnabled())
+        setValue (resetValue, juce::sendNotificationSync);
 }
 
 juce::String TavoSlider::getTooltip()

@@ -49,8 +49,7 @@ TopPanel::TopPanel (TavoAudioProcessor& p)
     setUpButton (powerButton, utf8 ("\xe2\x8f\xbb")); // U+23FB
     powerButton.setClickingTogglesState (true);
     powerButton.setTooltip (utf8 ("power \xe2\x80\x94 lit means the plugin is engaged; unlit is a true bypass."));
-    if (auto* bypass = processor->apvts.getRawParameterValue ("bypass"))
-        powerButton.setToggleState (bypass->load() < 0.5f, juce::dontSendNotification);
+    showPowerState();
     powerButton.onClick = [this]
     {
         if (auto* bypass = processor->apvts.getParameter ("bypass"))
@@ -246,18 +245,14 @@ void TopPanel::onPresetBoxChanged()
         onPresetLoaded();
 }
 
-void TopPanel::parameterChanged (const juce::String& parameterID, float newValue)
+void TopPanel::parameterChanged (const juce::String& parameterID, float)
 {
-    if (parameterID != "bypass")
-        return;
-
-    // Host automation calls this on the audio thread: hand the state over
-    // without allocating. A post that finds the panel gone is dropped with it.
-    postedPower.lit = newValue < 0.5f;
-    postedPower.triggerAsyncUpdate();
+    if (parameterID == "bypass")
+        pendingPower.post (1);
 }
 
-void TopPanel::PostedPowerState::handleAsyncUpdate()
+void TopPanel::showPowerState()
 {
-    panel.powerButton.setToggleState (lit.load(), juce::dontSendNotification);
+    if (auto* bypass = processor->apvts.getRawParameterValue ("bypass"))
+        powerButton.setToggleState (bypass->load() < 0.5f, juce::dontSendNotification);
 }

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "PendingUpdates.h"
 #include "UnifontTextButton.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -20,8 +21,9 @@ class TavoAudioProcessor;
 // thread; the panel follows the processor through its change messages, a
 // 250 ms poll of isDirty() and a listener on "bypass". Every asynchronous
 // answer (menus, dialogs, message boxes, file choosers, delayed focus)
-// holds a SafePointer and does nothing once the panel is gone; the posted
-// power state is the panel's own AsyncUpdater and goes with it.
+// holds a SafePointer and does nothing once the panel is gone. A change of
+// "bypass" on any thread only sets a bit that the panel's own pass on the
+// message thread takes up.
 //
 // The members are split by concern: TopPanel.cpp (bar, list, navigation,
 // power), TopPanelDialogs.cpp (the five preset dialogs),
@@ -39,7 +41,8 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
-    // Any thread: only posts the power button's new state.
+    // Any thread: only marks the power button for the message thread's next
+    // pass; takes no lock and allocates nothing.
     void parameterChanged (const juce::String& parameterID, float newValue) override;
     void timerCallback() override;
 
@@ -96,17 +99,11 @@ public:
     juce::File lastDirectory;
 
 private:
-    // The power button's state as "bypass" last set it, handed to the message thread.
-    struct PostedPowerState : public juce::AsyncUpdater
-    {
-        explicit PostedPowerState (TopPanel& p) : panel (p) {}
-        void handleAsyncUpdate() override;
+    // Declared last among the fields: its timer stops before any button goes.
+    PendingUpdates pendingPower { [this] (std::uint32_t bits) { if (bits != 0) showPowerState(); } };
 
-        TopPanel& panel;
-        std::atomic<bool> lit { true };
-    };
-
-    PostedPowerState postedPower { *this };
+    // The power button from "bypass" as it is now.
+    void showPowerState();
 
     void launchChooser (const juce::String& title, const juce::File& initialFile, int chooserFlags,
                         std::function<void (TopPanel&, const juce::FileChooser&)> completion);

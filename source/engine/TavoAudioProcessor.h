@@ -5,6 +5,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -81,6 +82,11 @@ public:
     void redo();
     void refreshAllParameters();
 
+    // True while the parameter state is being replaced as a whole (a preset
+    // load, a state restore, undo or redo), on whichever thread does it. A
+    // parameter listener called meanwhile hears that replacement, not an edit.
+    bool isReplacingState() const noexcept { return stateReplacements.load() > 0; }
+
     struct GestureListener : public juce::AudioProcessorParameter::Listener
     {
         explicit GestureListener (TavoAudioProcessor& o) : owner (o) {}
@@ -123,6 +129,9 @@ private:
     //    while holding them.
     // The audio thread takes none of them.
     mutable juce::CriticalSection bankLock;
+
+    // Replacements in progress, on any threads.
+    std::atomic<int> stateReplacements { 0 };
 
     // The parameter state's layout as last installed (properties, children,
     // values at that moment), guarded by bankLock; the gesture snapshot fills

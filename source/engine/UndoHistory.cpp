@@ -1,44 +1,22 @@
+#include "ExactParameterValue.h"
 #include "StateTrees.h"
 #include "TavoAudioProcessor.h"
 
 #include <cmath>
 #include <map>
-#include <optional>
 
 using namespace stateTrees;
 
 namespace
 {
 constexpr size_t maxUndoRecords = 50;
-
-// The value apvts ends with after handing a parameter `normalised`: the
-// parameter keeps its real value, and apvts reads it back through getValue.
-float valueAfterSetting (const juce::RangedAudioParameter& parameter, float normalised)
-{
-    return parameter.convertFrom0to1 (parameter.convertTo0to1 (parameter.convertFrom0to1 (normalised)));
-}
-
-std::optional<float> findNormalisedValueFor (const juce::RangedAudioParameter& parameter, float target)
-{
-    auto up = parameter.convertTo0to1 (target);
-    auto down = up;
-
-    for (int step = 0; step < 6; ++step)
-    {
-        up = std::nextafter (up, 2.0f);
-        down = std::nextafter (down, -1.0f);
-
-        for (const auto candidate : { up, down })
-            if (candidate >= 0.0f && candidate <= 1.0f && valueAfterSetting (parameter, candidate) == target)
-                return candidate;
-    }
-
-    return std::nullopt;
-}
 } // namespace
 
 void TavoAudioProcessor::replaceParameterState (const juce::ValueTree& newState)
 {
+    ++stateReplacements;
+    const juce::ScopeGuard replaced { [this] { --stateReplacements; } };
+
     // apvts connects every child that carries an "id", whatever its type, and
     // the last child with a given id wins; everything below follows that rule.
 
@@ -74,7 +52,7 @@ void TavoAudioProcessor::replaceParameterState (const juce::ValueTree& newState)
     for (const auto& [id, target] : wanted)
         if (auto* parameter = apvts.getParameter (id); parameter != nullptr && std::isfinite (target)
                                                        && apvts.getRawParameterValue (id)->load() != target)
-            if (const auto exact = findNormalisedValueFor (*parameter, target))
+            if (const auto exact = normalisedValueLandingOn (*parameter, target))
                 parameter->setValueNotifyingHost (*exact);
 
     // Taken after the replacement so that it includes the children apvts adds

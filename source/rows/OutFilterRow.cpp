@@ -2,6 +2,7 @@
 
 #include "BinaryData.h"
 #include "editor/TavoLookAndFeel.h"
+#include "engine/TavoAudioProcessor.h"
 
 namespace
 {
@@ -41,7 +42,8 @@ OutFilterRow::OutFilterRow (juce::AudioProcessorValueTreeState& parameters,
                      { lpA, lpB }, { lpQA, lpQB }, { bassTiltFA, bassTiltFB }, { bassTiltGA, bassTiltGB },
                      { trebTiltFA, trebTiltFB }, { trebTiltGA, trebTiltGB } },
       deltaParamIds { deltaA, deltaB },
-      eqModeParamIds { eqModeXA, eqModeXB }
+      eqModeParamIds { eqModeXA, eqModeXB },
+      stateOwner (dynamic_cast<const TavoAudioProcessor*> (&parameters.processor))
 {
     for (int i = 0; i < numBands; ++i)
     {
@@ -88,19 +90,12 @@ OutFilterRow::OutFilterRow (juce::AudioProcessorValueTreeState& parameters,
     eqModeButtonA.onClick = [this] { onEqModeAClicked(); };
     eqModeButtonB.onClick = [this] { onEqModeBClicked(); };
 
-    // parameterChanged makes safe pointers on other threads; the shared
-    // pointer behind them is created here, on the message thread, first.
-    const SafePointer<OutFilterRow> primeWeakReference (this);
-
     forEachListenedId ([this] (const juce::String& id) { apvts->addParameterListener (id, this); });
 
+    // Opening changes nothing the user set: the row shows the channels as
+    // they are, linked only where linking would not change B.
     rebuildAttachments();
-    setLinked (true);
-    updateDeltaButtons();
-    updateEqModeButtons();
-    setMsMode (currentValue ("msMode") > 0.5f);
-    if (msModeActive)
-        relinkAfterMsMode = false;
+    adoptParameterState();
 
     setButtonColours (msModeButton, 0xff1c2a32, 0xff80d8d0, 0xffc8d8d0, 0xff121b20);
     msModeButton.setClickingTogglesState (true);
@@ -117,8 +112,8 @@ OutFilterRow::OutFilterRow (juce::AudioProcessorValueTreeState& parameters,
     mixSlider.setTooltip (utf8 ("mix \xe2\x80\x94 L/R mode: dry against EQ'd, default 100%. M/S mode: mono (left end) "
                                 "to sides (right end), default 50% = neutral. Level stays flat across the travel."));
     addAndMakeVisible (mixSlider);
-    if (parameter ("mix") != nullptr)
-        mixAttachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (*apvts, "mix", mixSlider);
+    if (auto* mix = parameter ("mix"))
+        mixAttachment = std::make_unique<ParameterSliderAttachment> (*mix, mixSlider);
 
     setUpMixLabel (mixLeftLabel, juce::Justification::centredLeft);
     setUpMixLabel (mixRightLabel, juce::Justification::centredRight);

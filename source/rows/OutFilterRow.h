@@ -5,6 +5,8 @@
 #include "SpectrumTrace.h"
 #include "editor/DoubleClickTextButton.h"
 #include "editor/DragTooltipProvider.h"
+#include "editor/ParameterSliderAttachment.h"
+#include "editor/PendingUpdates.h"
 #include "editor/TavoSlider.h"
 #include "editor/UnifontDoubleClickTextButton.h"
 #include "engine/SpectrumAnalyser.h"
@@ -12,21 +14,31 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
 enum class DragHandle; // PlotHandles.h
+class TavoAudioProcessor;
 
 // The panel below the top bar: the plot of both channels' responses over the
 // live spectra, the channel tabs at its left edge and the side panel with the
 // channel controls. The row edits channel A or B (selectedChannel); while
-// linked, channel B follows every band change of A.
+// linked, channel B follows every band change of A that is an edit (the
+// user's, or host automation), never a replacement of the whole state (a
+// preset load, a state restore, undo or redo). The row writes no parameter
+// when it opens or when the state is replaced: it takes its link state from
+// the values instead, linked only in L/R mode with B equal to A.
 //
 // Every plot drag reaches the parameters through eleven hidden band sliders
 // whose attachments address the selected channel; buttons, link, copy and
 // reset write parameters by id. A parameter the tree lacks is skipped
 // everywhere. Only the M/S button and presses of the mix knob open change
 // gestures (and so make undo records).
+//
+// Parameter changes on other threads, the audio thread among them, only set
+// bits (pendingChanges); the message thread takes them all in one pass
+// (handleParameterChanges), where the sliders also follow their parameters.
 //
 // The code is split by concern:
 //   OutFilterRow.cpp          construction, layout, destruction
@@ -50,8 +62,8 @@ class OutFilterRow : public juce::Component,
 public:
     // The ids come in A/B pairs: HP freq, HP Q, Mid freq, Mid gain, Mid Q, LP
     // freq, LP Q, delta, Bass tilt freq, Bass tilt gain, Treb tilt freq, Treb
-    // tilt gain, EQ mode. Links the channels before returning (and unlinks at
-    // once when "msMode" is on).
+    // tilt gain, EQ mode. Writes no parameter: opens linked when "msMode" is
+    // off and B equals A, else unlinked with A selected.
     OutFilterRow (juce::AudioProcessorValueTreeState& parameters,
                   const juce::String& hpA, const juce::String& hpB,
                   const juce::String& hpQA, const juce::String& hpQB,
@@ -86,8 +98,8 @@ public:
     bool isDragging() override;
     juce::String getDragTooltip() override;
 
-    // Any thread: compares the id and posts one message, guarded by a safe
-    // pointer; touches no control and takes no lock.
+    // Any thread: compares the id and sets bits for the message thread's
+    // next pass; touches no control, takes no lock and allocates nothing.
     void parameterChanged (const juce::String& parameterID, float newValue) override;
 
     void timerCallback() override;
@@ -118,6 +130,19 @@ public:
     void saveChannelBValues();
     void restoreChannelBValues();
     void copyChannelAToB();
+
+    // B's eleven bands, delta and filter mode hold A's values.
+    bool channelsEqual() const;
+    // Band `band` of B := A's, when B does not hold it already.
+    void mirrorBand (int band);
+
+    // The message thread's pass over the parameter changes since the last
+    // one (bits of PendingChange); runs at every tick of pendingChanges.
+    void handleParameterChanges (std::uint32_t bits);
+    // After the state was replaced as a whole: the link state, the mode's
+    // texts and B's saved values from the parameters as they are now,
+    // writing none of them.
+    void adoptParameterState();
 
     void setDeltaMode (int channel, float mode);
     void resetDeltaMode (int channel);
@@ -230,7 +255,7 @@ public:
 
     // Never visible, never hit by the mouse; they only carry plot drags.
     TavoSlider bandSliders[numBands];
-    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> bandAttachments[numBands];
+    std::unique_ptr<ParameterSliderAttachment> bandAttachments[numBands];
 
     DoubleClickTextButton channelTabA { "A" };
     DoubleClickTextButton channelTabB { "B" };
@@ -239,18 +264,20 @@ public:
     TavoSlider mixSlider;
     juce::Label mixLeftLabel;
     juce::Label mixRightLabel;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> mixAttachment;
+    std::unique_ptr<ParameterSliderAttachment> mixAttachment;
     UnifontDoubleClickTextButton deltaButtonA;
     UnifontDoubleClickTextButton deltaButtonB;
     juce::TextButton eqModeButtonA { "P" };
     juce::TextButton eqModeButtonB { "P" };
 
-    // Live only in the row: every opening links again and selects A.
+    // Live only in the row; every opening takes them from the values.
     bool linked = false;
     bool relinkAfterMsMode = false;
     int selectedChannel = 0;
     int channelBeforeLink = 0;
     bool msModeActive = false;
+    // B's normalised band values as they were when linking (or when the row
+    // opened or the state was replaced); unlinking gives them back exactly.
     float savedChannelBValues[numBands] {};
 
     // Plot drag state; dragHandle holds a handle code, 0 = none.
@@ -283,6 +310,25 @@ public:
     // and the selected bell's shaded band, kept as pictures between paints.
     CachedLayer backdropLayer;
     CachedLayer bellBandLayer;
+
+    // What parameterChanged hands to the message thread: bit `band` for a
+    // band of channel A (to mirror), then the kinds below.
+    enum PendingChange : std::uint32_t
+    {
+        bandOfBChanged = 1u << numBands,
+        deltaChanged = bandOfBChanged << 1,
+        eqModeChanged = bandOfBChanged << 2,
+        msModeChanged = bandOfBChanged << 3,
+        // The change came while the state was being replaced as a whole.
+        stateReplaced = bandOfBChanged << 4
+    };
+
+    // The processor whose state replacements the row tells apart from
+    // edits; null for a tree of another processor.
+    const TavoAudioProcessor* stateOwner = nullptr;
+
+    // Declared last: its timer stops before any control goes.
+    PendingUpdates pendingChanges { [this] (std::uint32_t bits) { handleParameterChanges (bits); } };
 
 private:
     // One channel's eleven band values (in band order) and filter mode, as
@@ -321,12 +367,16 @@ private:
     void writePlainValue (const juce::String& id, float value);
     void writeDefault (const juce::String& id);
     void writeSwitch (const juce::String& id, bool on);
+    // `to` := `from`'s value exactly (writing nothing when it holds it already).
     void copyParameter (const juce::String& from, const juce::String& to);
 
     int nextDeltaMode (int channel) const;
-    // Posts work for this row to the message thread; it is dropped if the row has gone by then.
-    template <typename Work>
-    void postToRow (Work work);
+
+    // What shows the link state and the M/S mode, writing no parameter.
+    void showLinkState();
+    void showMsMode (bool ms);
+    // The sliders take their parameters' values.
+    void refreshAttachments();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OutFilterRow)
 };

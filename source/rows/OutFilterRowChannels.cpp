@@ -1,6 +1,8 @@
 #include "OutFilterRow.h"
 
 #include "PlotGeometry.h"
+#include "engine/ExactParameterValue.h"
+#include "engine/TavoAudioProcessor.h"
 
 namespace
 {
@@ -53,11 +55,10 @@ void OutFilterRow::writeSwitch (const juce::String& id, bool on)
 
 void OutFilterRow::copyParameter (const juce::String& from, const juce::String& to)
 {
-    auto* source = parameter (from);
-    auto* destination = parameter (to);
-
-    if (source != nullptr && destination != nullptr)
-        destination->setValueNotifyingHost (source->getValue());
+    // Exactly: the source's normalised value as it is could land a float away.
+    if (auto* source = parameter (from))
+        if (auto* destination = parameter (to))
+            copyValue (*source, *destination);
 }
 
 //==============================================================================
@@ -82,18 +83,50 @@ void OutFilterRow::rebuildAttachments()
     {
         bandAttachments[i].reset();
 
-        const auto& id = bandParamIds[i][selectedChannel];
-        if (parameter (id) != nullptr)
-            bandAttachments[i] = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (*apvts, id, bandSliders[i]);
+        if (auto* p = parameter (bandParamIds[i][selectedChannel]))
+            bandAttachments[i] = std::make_unique<ParameterSliderAttachment> (*p, bandSliders[i]);
     }
+}
+
+void OutFilterRow::refreshAttachments()
+{
+    for (auto& attachment : bandAttachments)
+        if (attachment != nullptr)
+            attachment->refresh();
+
+    if (mixAttachment != nullptr)
+        mixAttachment->refresh();
 }
 
 void OutFilterRow::onBandSliderValueChanged (int band)
 {
-    if (linked)
-        writePlainValue (bandParamIds[band][1], (float) bandSliders[band].getValue());
+    // A value the user set through the slider (a plot drag) reaches B in the
+    // same call. One the slider only took over from A's parameter is mirrored
+    // by the next pass over the parameter changes, unless it came with a
+    // replacement of the whole state.
+    if (linked && bandAttachments[band] != nullptr && ! bandAttachments[band]->isFollowingParameter())
+        mirrorBand (band);
 
     repaint();
+}
+
+void OutFilterRow::mirrorBand (int band)
+{
+    copyParameter (bandParamIds[band][0], bandParamIds[band][1]);
+}
+
+bool OutFilterRow::channelsEqual() const
+{
+    // A missing parameter reads as 0, as everywhere in the row.
+    const auto same = [this] (const juce::String (&ids)[2])
+    {
+        auto* a = parameter (ids[0]);
+        auto* b = parameter (ids[1]);
+        return a != nullptr && b != nullptr ? holdsValueOf (*b, *a) : currentValue (ids[0]) == currentValue (ids[1]);
+    };
+
+    return std::all_of (std::begin (bandParamIds), std::end (bandParamIds), same)
+        && same (deltaParamIds) && same (eqModeParamIds);
 }
 
 //==============================================================================
@@ -115,30 +148,24 @@ void OutFilterRow::setLinked (bool on)
         channelBeforeLink = selectedChannel;
         saveChannelBValues();
         copyChannelAToB();
-        channelTabB.setEnabled (false);
-        channelTabA.setVisible (false);
-        channelTabB.setVisible (false);
 
         if (selectedChannel == 1)
-        {
-            selectedChannel = 0;
-            channelTabA.setToggleState (true, juce::dontSendNotification);
-            channelTabB.setToggleState (false, juce::dontSendNotification);
-            rebuildAttachments();
-            updateDeltaButtons();
-            updateEqModeButtons();
-            repaint();
-        }
+            selectChannel (0);
     }
     else
     {
         restoreChannelBValues();
-        channelTabB.setEnabled (true);
-        channelTabA.setVisible (true);
-        channelTabB.setVisible (true);
         selectChannel (channelBeforeLink);
     }
 
+    showLinkState();
+}
+
+void OutFilterRow::showLinkState()
+{
+    linkButton.setToggleState (linked, juce::dontSendNotification);
+    channelTabB.setEnabled (! linked);
+    // resized() shows or hides the tabs.
     deltaButtonB.setVisible (! linked);
     eqModeButtonB.setVisible (! linked);
     updateDeltaTooltips();
@@ -157,7 +184,7 @@ void OutFilterRow::restoreChannelBValues()
 {
     for (int i = 0; i < numBands; ++i)
         if (auto* p = parameter (bandParamIds[i][1]))
-            p->setValueNotifyingHost (savedChannelBValues[i]);
+            setReportedValue (*p, savedChannelBValues[i]);
 }
 
 void OutFilterRow::copyChannelAToB()
@@ -187,18 +214,20 @@ void OutFilterRow::setMsMode (bool ms)
 
         if (linked)
             linkButton.setToggleState (false, juce::sendNotification);
-
-        linkButton.setEnabled (false);
-        linkButton.setAlpha (0.4f);
     }
-    else
+    else if (relinkAfterMsMode && ! linked)
     {
-        linkButton.setEnabled (true);
-        linkButton.setAlpha (1.0f);
-
-        if (relinkAfterMsMode && ! linked)
-            linkButton.setToggleState (true, juce::sendNotification);
+        linkButton.setToggleState (true, juce::sendNotification);
     }
+
+    showMsMode (ms);
+}
+
+void OutFilterRow::showMsMode (bool ms)
+{
+    // No link is made in M/S mode.
+    linkButton.setEnabled (! ms);
+    linkButton.setAlpha (ms ? 0.4f : 1.0f);
 
     const auto letterA = channelLetter (ms, false);
     const auto letterB = channelLetter (ms, true);
@@ -403,35 +432,86 @@ void OutFilterRow::resetBandParameter (int band, int channel)
 }
 
 //==============================================================================
-// Parameter listener
+// Parameter changes
 
-template <typename Work>
-void OutFilterRow::postToRow (Work work)
+void OutFilterRow::parameterChanged (const juce::String& parameterID, float)
 {
-    juce::MessageManager::callAsync ([row = SafePointer<OutFilterRow> (this), work]
-    {
-        if (auto* r = row.getComponent())
-            work (*r);
-    });
+    std::uint32_t bits = 0;
+
+    if (parameterID == deltaParamIds[0] || parameterID == deltaParamIds[1])
+        bits = deltaChanged;
+    else if (parameterID == eqModeParamIds[0] || parameterID == eqModeParamIds[1])
+        bits = eqModeChanged;
+    else if (parameterID == "msMode")
+        bits = msModeChanged;
+    else
+        for (int band = 0; band < numBands && bits == 0; ++band)
+            if (parameterID == bandParamIds[band][0])
+                bits = 1u << band;
+
+    if (bits == 0)
+        bits = bandOfBChanged;
+
+    // The replacing thread calls this while the replacement runs.
+    if (stateOwner != nullptr && stateOwner->isReplacingState())
+        bits |= stateReplaced;
+
+    pendingChanges.post (bits);
 }
 
-void OutFilterRow::parameterChanged (const juce::String& parameterID, float newValue)
+void OutFilterRow::handleParameterChanges (std::uint32_t bits)
 {
-    if (parameterID == deltaParamIds[0] || parameterID == deltaParamIds[1])
+    refreshAttachments();
+
+    if (bits == 0)
+        return;
+
+    if ((bits & stateReplaced) != 0)
     {
-        postToRow ([] (OutFilterRow& row) { row.updateDeltaButtons(); });
+        // Whatever else came meanwhile: the state as it is now.
+        adoptParameterState();
+        return;
     }
-    else if (parameterID == eqModeParamIds[0] || parameterID == eqModeParamIds[1])
-    {
-        postToRow ([] (OutFilterRow& row) { row.updateEqModeButtons(); });
-    }
-    else if (parameterID == "msMode")
-    {
-        const bool ms = newValue > 0.5f;
-        postToRow ([ms] (OutFilterRow& row) { row.setMsMode (ms); });
-    }
-    else
-    {
-        postToRow ([] (OutFilterRow& row) { row.repaint(); });
-    }
+
+    // Only a change of the mode: the pass sees the value as it is now.
+    if ((bits & msModeChanged) != 0)
+        if (const bool ms = currentValue ("msMode") > 0.5f; ms != msModeActive)
+            setMsMode (ms);
+
+    if ((bits & deltaChanged) != 0)
+        updateDeltaButtons();
+
+    if ((bits & eqModeChanged) != 0)
+        updateEqModeButtons();
+
+    if (linked)
+        for (int band = 0; band < numBands; ++band)
+            if ((bits & (1u << band)) != 0)
+                mirrorBand (band);
+
+    repaint();
+}
+
+void OutFilterRow::adoptParameterState()
+{
+    const bool ms = currentValue ("msMode") > 0.5f;
+    const bool nowLinked = ! ms && channelsEqual();
+
+    msModeActive = ms;
+    relinkAfterMsMode = false;
+    saveChannelBValues();
+
+    if (nowLinked && ! linked)
+        channelBeforeLink = selectedChannel;
+
+    linked = nowLinked;
+
+    if (linked && selectedChannel != 0)
+        selectChannel (0);
+
+    refreshAttachments();
+    updateDeltaButtons();
+    updateEqModeButtons();
+    showMsMode (ms);
+    showLinkState();
 }

@@ -261,6 +261,12 @@ DragHandle OutFilterRow::handleAt (juce::Point<int> p, juce::Rectangle<int> plot
 
 void OutFilterRow::setBandSliderValue (int band, float value)
 {
+    // The slider follows its parameter only at the row's passes; one still
+    // showing an older value would take a value equal to that one as no
+    // change, and the parameter would keep what it has now.
+    if (auto& attachment = bandAttachments[band])
+        attachment->refresh();
+
     bandSliders[band].setValue (value, juce::sendNotificationSync);
 }
 

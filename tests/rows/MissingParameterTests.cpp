@@ -79,7 +79,21 @@ TEST_F (PartialTree, EveryActionSkipsTheMissingIds)
     row->setSize (1220, 520);
     pumpMessages (10);
 
+    const auto click = [] (juce::Button& b) { b.triggerClick(); pumpMessages (10); };
+    const auto doubleClick = [&] (DoubleClickTextButton& b)
+    {
+        click (b);
+        click (b);
+        b.mouseDoubleClick (mouseEventFor (b, {}, leftButton, 2));
+        pumpMessages (10);
+    };
+
+    // B differs from A (a missing parameter reads as 0): opened unlinked.
+    EXPECT_FALSE (row->linked);
+    EXPECT_NEAR (get ("outHpB"), 300.0f, 0.01f);
+
     // Linking copied the pairs that exist on both sides and nothing else.
+    click (row->linkButton);
     EXPECT_TRUE (row->linked);
     EXPECT_NEAR (get ("outHpB"), 80.0f, 0.01f);
     EXPECT_EQ (get ("outMidGB"), 0.0f);
@@ -89,15 +103,6 @@ TEST_F (PartialTree, EveryActionSkipsTheMissingIds)
     EXPECT_NE (row->bandAttachments[OutFilterRow::hpFreqBand], nullptr);
     EXPECT_EQ (row->mixAttachment, nullptr);
     EXPECT_FALSE (row->msModeActive);
-
-    const auto click = [] (juce::Button& b) { b.triggerClick(); pumpMessages (10); };
-    const auto doubleClick = [&] (DoubleClickTextButton& b)
-    {
-        click (b);
-        click (b);
-        b.mouseDoubleClick (mouseEventFor (b, {}, leftButton, 2));
-        pumpMessages (10);
-    };
 
     // Every control and operation, linked and unlinked.
     for (int round = 0; round < 2; ++round)

@@ -1,11 +1,13 @@
 // The row on a real processor's parameter tree, with the message loop pumped
-// so that posted notifications and attachment updates arrive.
+// and the row's pass over parameter changes run, so that what other threads
+// handed over arrives.
 #include "EditorTestSupport.h"
 #include "MessagePump.h"
 #include "RowTestSupport.h"
 #include "engine/TavoAudioProcessor.h"
 
 #include <array>
+#include <cstring>
 #include <thread>
 
 using namespace tavo::test;
@@ -59,6 +61,15 @@ public:
         processor.removeListener (&host);
     }
 
+    // The message loop for a while, then the row's pass over what is pending
+    // (its own timer runs it too, at intervals).
+    void pump (int milliseconds = 20)
+    {
+        pumpMessages (milliseconds);
+        if (row != nullptr)
+            row->pendingChanges.deliverNow();
+    }
+
     juce::RangedAudioParameter& param (const juce::String& id) { return *processor.apvts.getParameter (id); }
     float get (const juce::String& id) { return processor.apvts.getRawParameterValue (id)->load(); }
     float normalised (const juce::String& id) { return param (id).getValue(); }
@@ -86,6 +97,31 @@ public:
         return b;
     }
 
+    // Plain values as the tree reports them.
+    Bands bands (char channel)
+    {
+        Bands b {};
+        for (int i = 0; i < OutFilterRow::numBands; ++i)
+            b[(size_t) i] = get (bandId (i, channel));
+        return b;
+    }
+
+    // Every parameter's value, exactly.
+    std::vector<float> allValues()
+    {
+        std::vector<float> values;
+        for (auto* p : processor.getParameters())
+            values.push_back (get (dynamic_cast<juce::RangedAudioParameter*> (p)->paramID));
+        return values;
+    }
+
+    juce::MemoryBlock chunk()
+    {
+        juce::MemoryBlock block;
+        processor.getStateInformation (block);
+        return block;
+    }
+
     Bands normalisedOf (const ChannelSetting& s)
     {
         Bands b {};
@@ -106,10 +142,10 @@ public:
         row = makeRow (processor.apvts);
         row->setSize (width, height);
         row->setVisible (true);
-        pumpMessages (20);
+        pump();
     }
 
-    // A and B set apart before the row opens (and links them).
+    // A and B set apart before the row opens (unlinked, as they differ).
     void openWith (const ChannelSetting& a, const ChannelSetting& b)
     {
         setChannel ('A', a);
@@ -120,7 +156,7 @@ public:
     void hostSetsMsMode (bool on)
     {
         set ("msMode", on ? 1.0f : 0.0f);
-        pumpMessages (20);
+        pump();
     }
 
     // A click as the button handles it: the toggle (for buttons that toggle)
@@ -128,7 +164,7 @@ public:
     void click (juce::Button& button)
     {
         button.triggerClick();
-        pumpMessages (20);
+        pump();
     }
 
     // Two clicks, then the double-click itself, as JUCE delivers them.
@@ -137,7 +173,7 @@ public:
         click (button);
         click (button);
         button.mouseDoubleClick (mouseEventFor (button, { 5.0f, 5.0f }, leftButton, 2));
-        pumpMessages (20);
+        pump();
     }
 
     std::vector<float> valuesWrittenTo (const juce::String& id)
@@ -159,41 +195,78 @@ public:
 juce::String utf8 (const char* s) { return juce::String (juce::CharPointer_UTF8 (s)); }
 } // namespace
 
-TEST_F (Row, OpeningLinksBToAWithHostNotificationAndNoUndoRecord)
+// Opening shows the channels as they are and writes nothing: no value, no
+// host notification, no undo record, the same state chunk. It links only
+// where linking would change nothing, and never in M/S mode.
+TEST_F (Row, OpeningWritesNothingAndLinksOnlyWhereBEqualsA)
 {
-    setChannel ('A', settingA);
-    setChannel ('B', settingB);
-    const auto formerB = normalisedBands ('B');
-    host.events.clear();
+    struct Case { const char* what; bool ms; ChannelSetting a, b; bool linked; };
 
-    open();
+    auto oneBandApart = settingA;
+    oneBandApart.bands[OutFilterRow::trebTiltGainBand] = 5.5f;
+    auto deltaApart = settingA;
+    deltaApart.delta = 1;
+    auto modeApart = settingA;
+    modeApart.eqModeX = 0;
 
-    expectBands ('B', normalisedBands ('A'), "B follows A");
-    EXPECT_EQ (get ("outDeltaB"), 2.0f);
-    EXPECT_EQ (get ("outEqModeXB"), 1.0f);
+    const Case cases[] {
+        { "L/R, B equal to A", false, settingA, settingA, true },
+        { "L/R, B's own settings", false, settingA, settingB, false },
+        { "L/R, one band apart", false, settingA, oneBandApart, false },
+        { "L/R, delta apart", false, settingA, deltaApart, false },
+        { "L/R, filter mode apart", false, settingA, modeApart, false },
+        { "M/S, B equal to A", true, settingA, settingA, false },
+        { "M/S, B's own settings, polarity flip on A", true, settingA, settingB, false },
+    };
 
-    // Each of B's 13 parameters reached the host with A's value, outside any gesture.
-    for (int i = 0; i < OutFilterRow::numBands; ++i)
-        EXPECT_FALSE (valuesWrittenTo (bandId (i, 'B')).empty()) << bandStems[i];
-    EXPECT_EQ (valuesWrittenTo ("outDeltaB"), std::vector<float> { 2.0f });
-    EXPECT_EQ (valuesWrittenTo ("outEqModeXB"), std::vector<float> { 1.0f });
-    EXPECT_EQ (host.gestures(), 0);
-    EXPECT_EQ (undoRecords(), 0u);
+    const juce::String glyph[] { utf8 ("\xce\x94"), utf8 ("\xce\x94"), utf8 ("\xc3\x98") };
 
-    for (size_t i = 0; i < formerB.size(); ++i)
-        EXPECT_EQ (row->savedChannelBValues[i], formerB[i]) << bandStems[i];
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        row.reset();
+        pump (5);
+        set ("msMode", c.ms ? 1.0f : 0.0f);
+        setChannel ('A', c.a);
+        setChannel ('B', c.b);
+        const auto values = allValues();
+        const auto before = chunk();
+        const auto formerB = normalisedBands ('B');
+        host.events.clear();
 
-    EXPECT_TRUE (row->linked);
-    EXPECT_EQ (row->selectedChannel, 0);
-    EXPECT_TRUE (row->linkButton.getToggleState());
-    EXPECT_FALSE (row->channelTabA.isVisible());
-    EXPECT_FALSE (row->channelTabB.isVisible());
-    EXPECT_FALSE (row->channelTabB.isEnabled());
-    EXPECT_FALSE (row->deltaButtonB.isVisible());
-    EXPECT_FALSE (row->eqModeButtonB.isVisible());
-    EXPECT_TRUE (row->deltaButtonA.getToggleState());
-    EXPECT_EQ (row->deltaButtonA.getButtonText(), utf8 ("\xc3\x98"));
-    EXPECT_EQ (row->eqModeButtonA.getButtonText(), "X");
+        open();
+
+        EXPECT_EQ (allValues(), values);
+        EXPECT_TRUE (host.events.empty()) << host.events.size() << " notifications";
+        EXPECT_EQ (chunk(), before);
+        EXPECT_EQ (undoRecords(), 0u);
+
+        EXPECT_EQ (row->linked, c.linked);
+        EXPECT_EQ (row->linkButton.getToggleState(), c.linked);
+        EXPECT_EQ (row->linkButton.isEnabled(), ! c.ms);
+        EXPECT_FALSE (row->relinkAfterMsMode);
+        EXPECT_EQ (row->msModeActive, c.ms);
+        EXPECT_EQ (row->selectedChannel, 0);
+        EXPECT_TRUE (row->channelTabA.getToggleState());
+        EXPECT_EQ (row->channelTabA.isVisible(), ! c.linked);
+        EXPECT_EQ (row->channelTabB.isVisible(), ! c.linked);
+        EXPECT_EQ (row->channelTabB.isEnabled(), ! c.linked);
+        EXPECT_EQ (row->deltaButtonB.isVisible(), ! c.linked);
+        EXPECT_EQ (row->eqModeButtonB.isVisible(), ! c.linked);
+        EXPECT_EQ (row->deltaButtonA.getButtonText(), glyph[(int) c.a.delta]);
+        EXPECT_EQ (row->deltaButtonB.getButtonText(), glyph[(int) c.b.delta]);
+        EXPECT_EQ (row->eqModeButtonA.getButtonText(), c.a.eqModeX > 0.5f ? "X" : "P");
+        EXPECT_EQ (row->eqModeButtonB.getButtonText(), c.b.eqModeX > 0.5f ? "X" : "P");
+
+        for (size_t i = 0; i < formerB.size(); ++i)
+            EXPECT_EQ (row->savedChannelBValues[i], formerB[i]) << bandStems[i];
+
+        // Nothing the pass over parameter changes finds either.
+        pump();
+        EXPECT_EQ (allValues(), values);
+        EXPECT_TRUE (host.events.empty());
+    }
+
     EXPECT_FALSE (row->isTimerRunning());
 }
 
@@ -232,9 +305,170 @@ TEST_F (Row, TextsFollowTheModeAndTheLink)
     EXPECT_EQ (row->mixSlider.resetValue, 0.5);
 }
 
+// Replacing the whole state with the row open (a preset load, a host's state
+// restore on the message thread or another, undo and redo of a load) leaves
+// every parameter exactly as it leaves a processor without a row; the row
+// then takes its link state and B's saved values from the values and writes
+// nothing.
+TEST_F (Row, ReplacingTheStateLeavesEveryValueAsWithoutTheRow)
+{
+    struct Target { const char* what; bool ms; ChannelSetting a, b; };
+    const Target targets[] {
+        { "L/R, B equal to A", false, settingA, settingA },
+        { "L/R, B apart", false, settingA, settingB },
+        { "M/S, B apart", true, settingC, settingB },
+    };
+
+    struct Start { const char* what; bool ms; ChannelSetting a, b; bool selectB; };
+    const ChannelSetting defaults { { 20, 0.707f, 632.456f, 0, 0.7f, 20000, 0.707f, 250, 0, 4000, 0 }, 0, 0 };
+    const Start starts[] {
+        { "linked", false, defaults, defaults, false },
+        { "unlinked, B selected", false, settingC, settingB, true },
+        { "M/S", true, settingB, settingC, false },
+    };
+
+    enum class Kind { load, restoreHere, restoreElsewhere, undoLoad, redoLoad };
+    const std::pair<Kind, const char*> kinds[] {
+        { Kind::load, "preset load" }, { Kind::restoreHere, "state restore, message thread" },
+        { Kind::restoreElsewhere, "state restore, another thread" }, { Kind::undoLoad, "undo of a load" },
+        { Kind::redoLoad, "redo of a load" },
+    };
+
+    const auto write = [] (TavoAudioProcessor& p, bool ms, const ChannelSetting& a, const ChannelSetting& b)
+    {
+        const auto put = [&p] (const juce::String& id, float plain)
+        {
+            auto* q = p.apvts.getParameter (id);
+            q->setValueNotifyingHost (q->convertTo0to1 (plain));
+        };
+
+        put ("msMode", ms ? 1.0f : 0.0f);
+        for (auto [channel, setting] : { std::pair { 'A', &a }, std::pair { 'B', &b } })
+        {
+            for (int i = 0; i < OutFilterRow::numBands; ++i)
+                put (bandId (i, channel), setting->bands[(size_t) i]);
+            put (juce::String ("outDelta") + channel, setting->delta);
+            put (juce::String ("outEqModeX") + channel, setting->eqModeX);
+        }
+    };
+
+    const auto valuesOf = [] (TavoAudioProcessor& p)
+    {
+        std::vector<float> values;
+        for (auto* q : p.getParameters())
+            values.push_back (p.apvts.getRawParameterValue (dynamic_cast<juce::RangedAudioParameter*> (q)->paramID)->load());
+        return values;
+    };
+
+    const auto chunkOf = [] (TavoAudioProcessor& p)
+    {
+        juce::MemoryBlock block;
+        p.getStateInformation (block);
+        return block;
+    };
+
+    // The bank: one slot per target.
+    TavoAudioProcessor bankMaker;
+    juce::MemoryBlock targetChunks[3];
+    for (int n = 0; n < 3; ++n)
+    {
+        write (bankMaker, targets[n].ms, targets[n].a, targets[n].b);
+        bankMaker.saveCurrentToSlot (n + 1);
+        targetChunks[n] = chunkOf (bankMaker);
+    }
+    pump (5);
+    const auto bank = chunkOf (bankMaker);
+
+    for (auto& start : starts)
+    {
+        for (int n = 0; n < 3; ++n)
+        {
+            for (auto [kind, kindName] : kinds)
+            {
+                SCOPED_TRACE (juce::String (start.what) + " -> " + targets[n].what + " by " + kindName);
+
+                // The same history in a processor without a row.
+                TavoAudioProcessor reference;
+                const auto replace = [&] (TavoAudioProcessor& p)
+                {
+                    switch (kind)
+                    {
+                        case Kind::load: p.loadSlot (n + 1); break;
+                        case Kind::restoreHere: p.setStateInformation (targetChunks[n].getData(), (int) targetChunks[n].getSize()); break;
+                        case Kind::restoreElsewhere:
+                            std::thread ([&] { p.setStateInformation (targetChunks[n].getData(), (int) targetChunks[n].getSize()); }).join();
+                            break;
+                        case Kind::undoLoad: p.loadSlot (n + 1); p.undo(); break;
+                        case Kind::redoLoad: p.loadSlot (n + 1); p.undo(); p.redo(); break;
+                    }
+                };
+
+                for (auto* p : { &reference, &processor })
+                {
+                    p->setStateInformation (bank.getData(), (int) bank.getSize());
+                    p->undoStack.clear();
+                    write (*p, start.ms, start.a, start.b);
+                }
+
+                row.reset();
+                open();
+                if (start.selectB)
+                    click (row->channelTabB);
+                ASSERT_EQ (row->linked, &start == &starts[0]);
+
+                replace (reference);
+                replace (processor);
+                pump();
+
+                const auto expected = valuesOf (reference);
+                EXPECT_EQ (allValues(), expected);
+
+                // The target's values, unless undone.
+                const bool undone = kind == Kind::undoLoad;
+                const bool ms = undone ? start.ms : targets[n].ms;
+                const auto& a = undone ? start.a : targets[n].a;
+                const auto& b = undone ? start.b : targets[n].b;
+                const bool equal = std::memcmp (&a, &b, sizeof (a)) == 0;
+
+                EXPECT_EQ (row->linked, ! ms && equal);
+                EXPECT_EQ (row->linkButton.getToggleState(), row->linked);
+                EXPECT_EQ (row->linkButton.isEnabled(), ! ms);
+                EXPECT_EQ (row->msModeActive, ms);
+                EXPECT_EQ (row->msModeButton.getButtonText(), ms ? "M/S" : "L/R");
+                EXPECT_FALSE (row->relinkAfterMsMode);
+                EXPECT_EQ (row->deltaButtonB.isVisible(), ! row->linked);
+                if (row->linked)
+                    EXPECT_EQ (row->selectedChannel, 0);
+
+                const auto loadedB = bands ('B');
+                const auto loadedNormalisedB = normalisedBands ('B');
+                for (size_t i = 0; i < loadedB.size(); ++i)
+                    EXPECT_EQ (row->savedChannelBValues[i], loadedNormalisedB[i]) << bandStems[i];
+
+                for (int i = 0; i < OutFilterRow::numBands; ++i)
+                    EXPECT_EQ (row->bandSliders[i].getValue(), get (bandId (i, row->selectedChannel == 0 ? 'A' : 'B'))) << bandStems[i];
+                EXPECT_EQ (row->mixSlider.getValue(), get ("mix"));
+
+                // Nothing moves later, and the preset counts as modified only where it does without the row.
+                pump (30);
+                EXPECT_EQ (processor.isDirty(), reference.isDirty());
+                EXPECT_EQ (allValues(), expected);
+
+                // Unlinking after a replacement gives B the values it was loaded with.
+                if (row->linked)
+                {
+                    click (row->linkButton);
+                    EXPECT_EQ (bands ('B'), loadedB);
+                }
+            }
+        }
+    }
+}
+
 // Every transition of the link and M/S state machine, driven through the
-// real paths: Link clicks and "msMode" changes that come back as posted
-// notifications. A starts with delta 2, B with delta 1 and other bands.
+// real paths: Link clicks and "msMode" changes that come back through the
+// row's pass over parameter changes. A starts with delta 2 and filter mode X,
+// B with delta 1, filter mode P and other bands, so the row opens unlinked.
 TEST_F (Row, LinkAndMidSideStateMachine)
 {
     enum class BBands { followA, ownValues };
@@ -247,32 +481,34 @@ TEST_F (Row, LinkAndMidSideStateMachine)
         bool linked, relink, linkEnabled;
         float linkAlpha;
         BBands bands;
-        float deltaA, deltaB;
+        float deltaA, deltaB, eqModeB;
     };
 
     const auto linkClick = [] (Row& t) { t.click (t.row->linkButton); };
+    const auto linkDoubleClick = [] (Row& t) { t.doubleClick (t.row->linkButton); };
     const auto ms = [] (bool on) { return [on] (Row& t) { t.hostSetsMsMode (on); }; };
     const auto then = [] (std::function<void (Row&)> a, std::function<void (Row&)> b) { return [a, b] (Row& t) { a (t); b (t); }; };
     const auto nothing = [] (Row&) {};
 
     const Transition table[] {
-        { "constructor, msMode off", false, nothing, true, false, true, 1.0f, BBands::followA, 2, 2 },
-        { "constructor, msMode on", true, nothing, false, false, false, 0.4f, BBands::ownValues, 0, 0 },
-        { "Link clicked to off", false, linkClick, false, false, true, 1.0f, BBands::ownValues, 2, 2 },
-        { "Link clicked to on", false, then (linkClick, linkClick), true, false, true, 1.0f, BBands::followA, 2, 2 },
-        { "setMsMode(true), linked", false, ms (true), false, true, false, 0.4f, BBands::ownValues, 0, 0 },
-        { "setMsMode(true), unlinked", false, then (linkClick, ms (true)), false, false, false, 0.4f, BBands::ownValues, 0, 0 },
-        { "setMsMode(false), relink pending", false, then (ms (true), ms (false)), true, true, true, 1.0f, BBands::followA, 0, 0 },
-        { "setMsMode(false), unlinked before", false, then (linkClick, then (ms (true), ms (false))), false, false, true, 1.0f, BBands::ownValues, 0, 0 },
-        { "setMsMode(false), opened in M/S", true, ms (false), false, false, true, 1.0f, BBands::ownValues, 0, 0 },
-        { "Link clicked while disabled", true, linkClick, false, false, false, 0.4f, BBands::ownValues, 0, 0 },
+        { "opened, msMode off", false, nothing, false, false, true, 1.0f, BBands::ownValues, 2, 1, 0 },
+        { "opened, msMode on", true, nothing, false, false, false, 0.4f, BBands::ownValues, 2, 1, 0 },
+        { "Link clicked to on", false, linkClick, true, false, true, 1.0f, BBands::followA, 2, 2, 1 },
+        { "Link clicked to on, then off", false, then (linkClick, linkClick), false, false, true, 1.0f, BBands::ownValues, 2, 2, 1 },
+        { "setMsMode(true), linked", false, then (linkClick, ms (true)), false, true, false, 0.4f, BBands::ownValues, 0, 0, 1 },
+        { "setMsMode(true), unlinked", false, ms (true), false, false, false, 0.4f, BBands::ownValues, 0, 1, 0 },
+        { "setMsMode(false), relink pending", false, then (linkClick, then (ms (true), ms (false))), true, true, true, 1.0f, BBands::followA, 0, 0, 1 },
+        { "setMsMode(false), unlinked before", false, then (ms (true), ms (false)), false, false, true, 1.0f, BBands::ownValues, 0, 1, 0 },
+        { "setMsMode(false), opened in M/S", true, ms (false), false, false, true, 1.0f, BBands::ownValues, 2, 1, 0 },
+        { "Link clicked while disabled", true, linkClick, false, false, false, 0.4f, BBands::ownValues, 2, 1, 0 },
+        { "Link double-clicked while disabled", true, linkDoubleClick, false, false, false, 0.4f, BBands::ownValues, 2, 1, 0 },
     };
 
     for (auto& t : table)
     {
         SCOPED_TRACE (t.event);
         row.reset();
-        pumpMessages (5);
+        pump (5);
         setChannel ('A', settingA);
         setChannel ('B', settingB);
         set ("msMode", t.openInMs ? 1.0f : 0.0f);
@@ -286,10 +522,15 @@ TEST_F (Row, LinkAndMidSideStateMachine)
         EXPECT_EQ (row->linkButton.isEnabled(), t.linkEnabled);
         EXPECT_EQ (row->linkButton.getAlpha(), t.linkAlpha);
         EXPECT_EQ (row->selectedChannel, 0);
-        expectBands ('B', t.bands == BBands::followA ? normalisedBands ('A') : normalisedOf (settingB), "B's bands");
+        if (t.bands == BBands::followA)
+            EXPECT_EQ (bands ('B'), bands ('A')) << "B holds A's plain values exactly";
+        else
+            expectBands ('B', normalisedOf (settingB), "B's bands");
+        expectBands ('A', normalisedOf (settingA), "A's bands");
         EXPECT_EQ (get ("outDeltaA"), t.deltaA);
         EXPECT_EQ (get ("outDeltaB"), t.deltaB);
-        EXPECT_EQ (get ("outEqModeXB"), 1.0f) << "linking copied A's filter mode; unlinking keeps it";
+        EXPECT_EQ (get ("outEqModeXA"), 1.0f);
+        EXPECT_EQ (get ("outEqModeXB"), t.eqModeB) << "linking copies A's filter mode; unlinking keeps it";
         EXPECT_EQ (undoRecords(), 0u);
     }
 }
@@ -297,6 +538,7 @@ TEST_F (Row, LinkAndMidSideStateMachine)
 TEST_F (Row, RelinkingAfterMidSideSavesBsCurrentValuesAnew)
 {
     openWith (settingA, settingB);
+    click (row->linkButton);
 
     hostSetsMsMode (true);
     setChannel ('B', settingC); // B edited while unlinked in M/S
@@ -311,14 +553,13 @@ TEST_F (Row, RelinkingAfterMidSideSavesBsCurrentValuesAnew)
 TEST_F (Row, LinkingWithBSelectedSelectsAAndUnlinkingSelectsBAgain)
 {
     openWith (settingA, settingB);
-    click (row->linkButton);
 
     click (row->channelTabB);
     ASSERT_EQ (row->selectedChannel, 1);
     EXPECT_TRUE (row->channelTabB.getToggleState());
     EXPECT_FALSE (row->channelTabA.getToggleState());
     EXPECT_EQ (row->eqModeButtonA.getButtonText(), "X");
-    EXPECT_EQ (row->eqModeButtonB.getButtonText(), "X");
+    EXPECT_EQ (row->eqModeButtonB.getButtonText(), "P");
 
     set ("outMidFB", 4000.0f);
     set ("outEqModeXB", 0.0f);
@@ -350,14 +591,16 @@ TEST_F (Row, TabBDoesNothingWhileLinked)
 {
     setChannel ('B', settingB);
     open();
-    const auto bands = normalisedBands ('B');
+    click (row->linkButton);
+    ASSERT_TRUE (row->linked);
+    const auto linkedBands = normalisedBands ('B');
 
     click (row->channelTabB);
     row->channelTabB.mouseDoubleClick (mouseEventFor (row->channelTabB, {}, leftButton, 2));
-    pumpMessages (20);
+    pump();
 
     EXPECT_EQ (row->selectedChannel, 0);
-    expectBands ('B', bands, "untouched");
+    expectBands ('B', linkedBands, "untouched");
 }
 
 TEST_F (Row, DeltaButtonsCycleThroughTheModesOfTheStereoMode)
@@ -399,7 +642,7 @@ TEST_F (Row, LinkedDeltaClickOnAWritesAsNextModeToBoth)
 {
     open();
     set ("outDeltaB", 2.0f); // B differs, from outside
-    pumpMessages (10);
+    pump (10);
 
     click (row->deltaButtonA);
     EXPECT_EQ (get ("outDeltaA"), 1.0f);
@@ -450,6 +693,7 @@ TEST_F (Row, FilterModeDoubleClickTogglesTwiceWithTwoWrites)
 TEST_F (Row, LinkDoubleClickUnlinksLinksAndResetsBothChannels)
 {
     openWith (settingA, settingB);
+    click (row->linkButton);
     host.events.clear();
 
     doubleClick (row->linkButton);
@@ -474,7 +718,6 @@ TEST_F (Row, LinkDoubleClickUnlinksLinksAndResetsBothChannels)
 TEST_F (Row, TabBDoubleClickWhileUnlinkedSelectsAndResetsB)
 {
     openWith (settingA, settingB);
-    click (row->linkButton);
 
     doubleClick (row->channelTabB);
 
@@ -482,14 +725,13 @@ TEST_F (Row, TabBDoubleClickWhileUnlinkedSelectsAndResetsB)
     for (int i = 0; i < OutFilterRow::numBands; ++i)
         EXPECT_NEAR (normalised (bandId (i, 'B')), param (bandId (i, 'B')).getDefaultValue(), 1e-6f) << bandStems[i];
     EXPECT_EQ (get ("outEqModeXB"), 0.0f);
-    EXPECT_EQ (get ("outDeltaB"), 2.0f);
+    EXPECT_EQ (get ("outDeltaB"), settingB.delta) << "a reset leaves the delta mode";
     expectBands ('A', normalisedOf (settingA), "A untouched");
 }
 
 TEST_F (Row, ResetsLeaveTheDeltaModeAlone)
 {
     openWith (settingA, settingB);
-    click (row->linkButton);
 
     row->resetBell (1);
     for (int i = 0; i < OutFilterRow::numBands; ++i)
@@ -514,13 +756,15 @@ TEST_F (Row, WhileLinkedChangesOfAReachBAndChangesOfBStayThere)
 {
     open();
 
-    // From the message thread and from another thread (automation).
+    // From the message thread and from another thread (automation), exactly.
     set ("outMidGA", 7.5f);
-    EXPECT_FLOAT_EQ (get ("outMidGB"), 7.5f);
+    pump();
+    EXPECT_EQ (get ("outMidGB"), 7.5f);
 
     std::thread automation ([this] { set ("outBassTiltFA", 333.0f); });
     automation.join();
-    pumpMessages (20);
+    pump();
+    EXPECT_EQ (get ("outBassTiltFB"), get ("outBassTiltFA"));
     EXPECT_NEAR (get ("outBassTiltFB"), 333.0f, 0.01f);
 
     // A plot drag goes through the hidden slider.
@@ -529,13 +773,13 @@ TEST_F (Row, WhileLinkedChangesOfAReachBAndChangesOfBStayThere)
     EXPECT_NEAR (get ("outLpB"), 9000.0f, 0.01f);
 
     set ("outMidGB", -3.0f);
-    pumpMessages (20);
+    pump();
     EXPECT_EQ (get ("outMidGB"), -3.0f);
     EXPECT_EQ (get ("outMidGA"), 7.5f);
 
     click (row->linkButton);
     set ("outMidGA", 1.0f);
-    pumpMessages (20);
+    pump();
     EXPECT_NE (get ("outMidGB"), 1.0f) << "unlinked: no mirroring";
     EXPECT_EQ (undoRecords(), 0u);
 }
@@ -573,7 +817,7 @@ TEST_F (Row, OnlyMidSideAndMixPressesRecordUndo)
     {
         const auto before = undoRecords();
         a.act (*this);
-        pumpMessages (10);
+        pump (10);
         EXPECT_EQ (undoRecords() - before, a.records) << a.what;
     }
 }
@@ -682,7 +926,6 @@ TEST_F (Row, BandSlidersAreHiddenNeverHitAndFollowTheSelectedChannel)
     for (int i = 0; i < OutFilterRow::numBands; ++i)
         EXPECT_FLOAT_EQ ((float) row->bandSliders[i].getValue(), get (bandId (i, 'A'))) << names[i];
 
-    click (row->linkButton);
     click (row->channelTabB);
     row->setSize (1220, 520);
     expectHidden();
@@ -694,7 +937,7 @@ TEST_F (Row, BandSlidersAreHiddenNeverHitAndFollowTheSelectedChannel)
     EXPECT_EQ (get ("outMidGA"), settingA.bands[OutFilterRow::midGainBand]);
 }
 
-TEST_F (Row, NotificationsFromAnyThreadArePostedAndDroppedOnceTheRowIsGone)
+TEST_F (Row, ChangesFromAnyThreadReachTheMessageThreadAndEndWithTheRow)
 {
     open();
     click (row->linkButton);
@@ -702,21 +945,21 @@ TEST_F (Row, NotificationsFromAnyThreadArePostedAndDroppedOnceTheRowIsGone)
     // A host thread changes delta and mode: the buttons follow on the message thread.
     std::thread hostThread ([this] { set ("outDeltaB", 2.0f); set ("outEqModeXA", 1.0f); set ("msMode", 1.0f); });
     hostThread.join();
-    EXPECT_FALSE (row->msModeActive) << "nothing happens before the messages run";
-    pumpMessages (20);
+    EXPECT_FALSE (row->msModeActive) << "nothing happens before the message thread's pass";
+    pump();
     EXPECT_TRUE (row->msModeActive);
     EXPECT_EQ (row->eqModeButtonA.getButtonText(), "X");
     EXPECT_EQ (get ("outDeltaB"), 0.0f) << "M/S mode ended the polarity flip";
     EXPECT_FALSE (row->deltaButtonB.getToggleState());
 
-    // Messages posted for a row that is destroyed before they run do nothing.
+    // Changes handed to a row that is destroyed before its pass do nothing.
     auto other = makeRow (processor.apvts);
     other->parameterChanged ("msMode", 0.0f);
     other->parameterChanged ("outDeltaA", 1.0f);
     other->parameterChanged ("outHpA", 50.0f);
     other.reset();
     row->parameterChanged ("msMode", 1.0f);
-    pumpMessages (20);
+    pump();
     EXPECT_TRUE (row->msModeActive);
 }
 
@@ -744,5 +987,5 @@ TEST_F (Row, DestructionSwitchesBothTapsOff)
     for (auto* id : rowParameterIds)
         set (id, 0.0f);
     set ("msMode", 1.0f);
-    pumpMessages (10);
+    pump (10);
 }

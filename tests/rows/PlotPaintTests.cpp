@@ -46,10 +46,12 @@ public:
         pumpMessages (10);
     }
 
+    // A host's write, then the row's pass over it (while linked, B follows A there).
     void set (const juce::String& id, float plain)
     {
         auto* p = processor.apvts.getParameter (id);
         p->setValueNotifyingHost (p->convertTo0to1 (plain));
+        row->pendingChanges.deliverNow();
     }
 
     float get (const juce::String& id) { return processor.apvts.getRawParameterValue (id)->load(); }

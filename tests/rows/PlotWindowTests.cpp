@@ -52,11 +52,13 @@ protected:
 
     float get (const juce::String& id) { return processor.apvts.getRawParameterValue (id)->load(); }
 
+    // A host's write, and the row's pass over it.
     void set (const juce::String& id, float plain)
     {
         auto* p = processor.apvts.getParameter (id);
         p->setValueNotifyingHost (p->convertTo0to1 (plain));
         pumpMessages (10);
+        row->pendingChanges.deliverNow();
     }
 
     void rightClick (juce::Point<float> at)

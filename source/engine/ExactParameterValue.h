@@ -1,0 +1,33 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <optional>
+
+// A parameter keeps a plain value made from the normalised value it is given
+// and reports it normalised again (getValue); the parameter tree reports the
+// plain form of that. On a skewed range each step can move a float (one
+// frequency in about three hundred), so handing a parameter the normalised
+// value meant can leave it a float away, and a value a parameter reports is
+// not always one it can be given back: a default it was made with may lie
+// between two it can hold. These find, within a few floats, the normalised
+// value that lands exactly, and write nothing where nothing would change.
+
+// The plain value the tree reports after the parameter is given `normalised`.
+float valueAfterSetting (const juce::RangedAudioParameter&, float normalised);
+
+// A normalised value that makes the tree report `plain` exactly, or nothing.
+std::optional<float> normalisedValueLandingOn (const juce::RangedAudioParameter&, float plain);
+
+// Makes the parameter report `reported` (a normalised value it reported
+// before), notifying the host; exactly where some value lands there, else as
+// near as it can; nothing when it reports that already.
+void setReportedValue (juce::RangedAudioParameter&, float reported);
+
+// For two parameters over the same range: `to` holds `from`'s value, exactly
+// or, where `from` holds one that cannot be given, as copyValue leaves it.
+bool holdsValueOf (const juce::RangedAudioParameter& to, const juce::RangedAudioParameter& from);
+
+// `to` := `from`'s value, as exactly as `to` can take it, notifying the host;
+// nothing when `to` holds it already.
+void copyValue (const juce::RangedAudioParameter& from, juce::RangedAudioParameter& to);
