@@ -29,6 +29,9 @@ public:
     // Message thread: one pass now instead of at the next tick.
     void deliverNow();
 
+    // Any thread: bits are waiting for the next pass.
+    bool isPending() const noexcept { return pending.load (std::memory_order_acquire) != 0; }
+
 private:
     void timerCallback() override;
 

@@ -94,6 +94,9 @@ public:
     std::function<void()> onPresetLoaded;
     std::function<void (bool)> onBrandingToggled;
 
+    // Any thread: a change of "bypass" waits for the panel's next pass.
+    bool isPowerPending() const noexcept { return pendingPower.isPending(); }
+
     bool presetModified = false;
     std::unique_ptr<juce::FileChooser> fileChooser;
     juce::File lastDirectory;
