@@ -4,6 +4,7 @@
 #include "PlotHandles.h"
 
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -16,6 +17,51 @@ int movedPixel (float start, float delta) { return (int) std::lround (start + de
 // The order of dragStartValues.
 enum StartValue { startHpFreq, startLpFreq, startMidFreq, startMidGain, startMidQ, startHpQ, startLpQ,
                   startBassFreq, startBassGain, startTrebFreq, startTrebGain };
+
+// Where each band's value sits in dragStartValues, in band order.
+constexpr StartValue startValueOfBand[] { startHpFreq, startHpQ, startMidFreq, startMidGain, startMidQ, startLpFreq,
+                                          startLpQ, startBassFreq, startBassGain, startTrebFreq, startTrebGain };
+
+// A value for a band slider that leaves apvts reading `target` for the
+// slider's parameter. The slider holds the parameter's own value (`held`),
+// which apvts reads back through its normalised form (`current`). Setting the
+// slider to its own value, or to one with the parameter's normalised form,
+// writes nothing; any other value takes the same trip twice, to the parameter
+// and back to apvts, and on a skewed range that can end a float away from
+// where it began. So: the held value when apvts already reads target, else
+// target or the nearest neighbour whose trip ends on it.
+float sliderValueLandingOn (const juce::RangedAudioParameter& parameter, float held, float current, float target)
+{
+    const auto landing = [&] (float value)
+    {
+        const float normalised = parameter.convertTo0to1 (value);
+
+        if (value == held || normalised == parameter.getValue())
+            return current;
+
+        return parameter.convertFrom0to1 (parameter.convertTo0to1 (parameter.convertFrom0to1 (normalised)));
+    };
+
+    if (current == target)
+        return held;
+
+    if (landing (target) == target)
+        return target;
+
+    auto up = target, down = target;
+
+    for (int step = 0; step < 16; ++step)
+    {
+        up = std::nextafter (up, std::numeric_limits<float>::max());
+        down = std::nextafter (down, std::numeric_limits<float>::lowest());
+
+        for (const auto candidate : { up, down })
+            if (landing (candidate) == target)
+                return candidate;
+    }
+
+    return target;
+}
 
 enum MenuItem { copyAToB = 1, copyBToA, displayInput, displayOutput, displayBoth, displayOff };
 
@@ -174,42 +220,68 @@ void OutFilterRow::mouseDrag (const juce::MouseEvent& e)
     // A pass filter's Q doubles for every 70 px up.
     const auto movedPassQ = [&] (int value) { return clampUpperFirst (start[value] * std::pow (2.0f, -dy / 70.0f), 0.3f, 10.0f); };
 
+    // A value follows the mouse only along its own axis. Where the mouse has
+    // not moved along it, the value is set back to the one it had at the press,
+    // exactly: a trip through the pixel grid, a clamp or the tilt's soft limit
+    // would shift it.
+    const auto follow = [&] (float along, int band, auto moved)
+    {
+        if (along != 0.0f)
+        {
+            setBandSliderValue (band, moved());
+            return;
+        }
+
+        const auto& id = bandParamIds[band][selectedChannel];
+        const float startValue = start[startValueOfBand[band]];
+        const auto* p = parameter (id);
+        setBandSliderValue (band, p != nullptr ? sliderValueLandingOn (*p, (float) bandSliders[band].getValue(),
+                                                                       currentValue (id), startValue)
+                                               : startValue);
+    };
+
     switch ((DragHandle) dragHandle)
     {
         case DragHandle::highPass:
-            setBandSliderValue (hpFreqBand, clampUpperFirst (movedFrequency (startHpFreq), 20.0f, start[startLpFreq]));
-            setBandSliderValue (hpQBand, movedPassQ (startHpQ));
+            follow (dx, hpFreqBand, [&] { return clampUpperFirst (movedFrequency (startHpFreq), 20.0f, start[startLpFreq]); });
+            follow (dy, hpQBand, [&] { return movedPassQ (startHpQ); });
             break;
 
         case DragHandle::lowPass:
-            setBandSliderValue (lpFreqBand, clampUpperFirst (movedFrequency (startLpFreq), start[startHpFreq], 20000.0f));
-            setBandSliderValue (lpQBand, movedPassQ (startLpQ));
+            follow (dx, lpFreqBand, [&] { return clampUpperFirst (movedFrequency (startLpFreq), start[startHpFreq], 20000.0f); });
+            follow (dy, lpQBand, [&] { return movedPassQ (startLpQ); });
             break;
 
         case DragHandle::bell:
-            setBandSliderValue (midFreqBand, clampUpperFirst (movedFrequency (startMidFreq), 20.0f, 20000.0f));
-            setBandSliderValue (midGainBand, clampUpperFirst (movedGain (startMidGain), -12.0f, 12.0f));
+            follow (dx, midFreqBand, [&] { return clampUpperFirst (movedFrequency (startMidFreq), 20.0f, 20000.0f); });
+            follow (dy, midGainBand, [&] { return clampUpperFirst (movedGain (startMidGain), -12.0f, 12.0f); });
             break;
 
         case DragHandle::bellQWing:
-        {
-            // Away from the bell widens it, towards it narrows it.
-            const float offset = clampUpperFirst ((float) wingSide * dx + wingStartOffset, wingMinOffset, wingMaxOffset);
-            setBandSliderValue (midQBand, wingOffsetToQ (offset, bellQWide, bellQNarrow, wingMinOffset, wingMaxOffset));
+            follow (dx, midQBand, [&]
+            {
+                // Away from the bell widens it, towards it narrows it.
+                const float offset = clampUpperFirst ((float) wingSide * dx + wingStartOffset, wingMinOffset, wingMaxOffset);
+                return wingOffsetToQ (offset, bellQWide, bellQNarrow, wingMinOffset, wingMaxOffset);
+            });
             break;
-        }
 
         case DragHandle::bassTilt:
-            setBandSliderValue (bassTiltFreqBand, clampUpperFirst (movedFrequency (startBassFreq), 20.0f,
-                                                                   currentValue (bandParamIds[trebTiltFreqBand][selectedChannel])));
-            setBandSliderValue (bassTiltGainBand, softLimitTiltGain (movedGain (startBassGain)));
+            follow (dx, bassTiltFreqBand, [&]
+            {
+                return clampUpperFirst (movedFrequency (startBassFreq), 20.0f,
+                                        currentValue (bandParamIds[trebTiltFreqBand][selectedChannel]));
+            });
+            follow (dy, bassTiltGainBand, [&] { return softLimitTiltGain (movedGain (startBassGain)); });
             break;
 
         case DragHandle::trebleTilt:
-            setBandSliderValue (trebTiltFreqBand, clampUpperFirst (movedFrequency (startTrebFreq),
-                                                                   currentValue (bandParamIds[bassTiltFreqBand][selectedChannel]),
-                                                                   20000.0f));
-            setBandSliderValue (trebTiltGainBand, softLimitTiltGain (movedGain (startTrebGain)));
+            follow (dx, trebTiltFreqBand, [&]
+            {
+                return clampUpperFirst (movedFrequency (startTrebFreq),
+                                        currentValue (bandParamIds[bassTiltFreqBand][selectedChannel]), 20000.0f);
+            });
+            follow (dy, trebTiltGainBand, [&] { return softLimitTiltGain (movedGain (startTrebGain)); });
             break;
 
         case DragHandle::none:

@@ -7,7 +7,9 @@
 #include "rows/PlotGeometry.h"
 #include "rows/PlotHandles.h"
 
+#include <algorithm>
 #include <functional>
+#include <map>
 
 using namespace tavo::test;
 
@@ -204,6 +206,98 @@ TEST_F (PlotEditing, TiltGainsDraggedBeyondThePlotApproachTwelve)
         EXPECT_GT (get ("outBassTiltGA"), before) << y;
         EXPECT_LT (get ("outBassTiltGA"), 12.0f) << y;
     }
+}
+
+// Each value follows one axis of the mouse. Start values sit off the pixel
+// grid, at the tilt's soft limit, beyond the other pass filter, and on a
+// frequency the skewed range does not give back as it was handed, so any
+// trip through a map, a clamp or the parameter shows.
+TEST_F (PlotEditing, ADragLeavesTheValuesOfAnAxisItDidNotMoveAlongExactlyAsTheyWere)
+{
+    struct Handle
+    {
+        const char* what;
+        bool xMode;
+        std::vector<std::pair<const char*, float>> values;
+        std::function<juce::Point<int> (PlotEditing&)> at;
+        std::vector<const char*> alongX, alongY;
+    };
+
+    const Handle handles[] {
+        { "high-pass", false, { { "outHpA", 123.4f }, { "outHpQA", 1.234f } },
+          [] (PlotEditing& t) { return t.passHandle ("outHpA", "outHpQA"); }, { "outHpA" }, { "outHpQA" } },
+        { "high-pass above the low-pass", false, { { "outHpA", 8123.4f }, { "outHpQA", 1.234f }, { "outLpA", 7000.0f } },
+          [] (PlotEditing& t) { return t.passHandle ("outHpA", "outHpQA"); }, { "outHpA" }, { "outHpQA" } },
+        { "low-pass", false, { { "outLpA", 7777.7f }, { "outLpQA", 2.345f } },
+          [] (PlotEditing& t) { return t.passHandle ("outLpA", "outLpQA"); }, { "outLpA" }, { "outLpQA" } },
+        { "bell", false, { { "outMidFA", 593.8f }, { "outMidGA", 7.77f } },
+          [] (PlotEditing& t) { return t.bell(); }, { "outMidFA" }, { "outMidGA" } },
+        { "Q wing", true, { { "outMidFA", 593.8f }, { "outMidGA", -4.44f }, { "outMidQA", 3.33f } },
+          [] (PlotEditing& t)
+          {
+              const auto b = t.bell();
+              return b.withX (b.x + (int) bellWingOffset ((float) b.x, t.get ("outMidQA"), plot));
+          },
+          { "outMidQA" }, {} },
+        { "bass tilt at the soft limit", true, { { "outBassTiltFA", 150.5f }, { "outBassTiltGA", 12.0f } },
+          [] (PlotEditing& t) { return t.gainHandle ("outBassTiltFA", "outBassTiltGA"); }, { "outBassTiltFA" }, { "outBassTiltGA" } },
+        { "treble tilt beyond the knee", true, { { "outTrebTiltFA", 6543.2f }, { "outTrebTiltGA", -10.5f } },
+          [] (PlotEditing& t) { return t.gainHandle ("outTrebTiltFA", "outTrebTiltGA"); }, { "outTrebTiltFA" }, { "outTrebTiltGA" } },
+    };
+
+    struct Travel
+    {
+        const char* what;
+        juce::Point<int> by;
+        juce::ModifierKeys mods;
+    };
+
+    const Travel travels[] {
+        { "sideways", { 37, 0 }, left },
+        { "vertically", { 0, -29 }, left },
+        { "sideways with shift", { 6, 0 }, shiftLeft },
+        { "vertically with shift", { 0, 14 }, shiftLeft },
+    };
+
+    const auto contains = [] (const std::vector<const char*>& ids, const juce::String& id)
+    {
+        return std::any_of (ids.begin(), ids.end(), [&] (const char* i) { return id == i; });
+    };
+
+    for (auto& handle : handles)
+        for (auto& travel : travels)
+        {
+            SCOPED_TRACE (juce::String (handle.what) + ", " + travel.what);
+            for (auto* p : processor.getParameters())
+                p->setValueNotifyingHost (p->getDefaultValue());
+            set ("outEqModeXA", handle.xMode ? 1.0f : 0.0f);
+            for (auto& [id, value] : handle.values)
+                set (id, value);
+
+            std::map<juce::String, float> start;
+            for (int band = 0; band < OutFilterRow::numBands; ++band)
+                start[bandId (band, 'A')] = get (bandId (band, 'A'));
+
+            const auto at = handle.at (*this);
+            press (at, travel.mods);
+            ASSERT_NE (row->dragHandle, 0);
+            dragTo (at + travel.by, travel.mods);
+
+            const auto& moved = travel.by.x != 0 ? handle.alongX : handle.alongY;
+            for (auto& [id, value] : start)
+            {
+                if (contains (moved, id))
+                    EXPECT_NE (get (id), value) << id << " follows the mouse";
+                else
+                    EXPECT_EQ (get (id), value) << id;
+            }
+
+            // Back on the pixel of the press, everything is as it was.
+            dragTo (at, travel.mods);
+            for (auto& [id, value] : start)
+                EXPECT_EQ (get (id), value) << id << " after the way back";
+            release (at);
+        }
 }
 
 TEST_F (PlotEditing, PressesPickTheHandleByTheRules)

@@ -232,3 +232,75 @@ TEST_F (RowOnScreen, DraggingTheBellWithTheRealPointer)
     EXPECT_NE (get ("outMidGA"), startGain);
     EXPECT_EQ (processor.undoStack.size(), undoBefore) << "a plot drag makes no undo record";
 }
+
+// The pointer moved along one axis only: the values of the other axis stay
+// exactly where the press found them (the tilt at its +12 dB soft limit, a
+// bell off the pixel grid), and back on the press pixel everything is as it was.
+TEST_F (RowOnScreen, ARealPointerMovedAlongOneAxisLeavesTheOtherAxisValuesExactly)
+{
+    XTestPointer pointer;
+    ASSERT_TRUE (pointer.isAvailable()) << "the XTest extension is needed";
+
+    struct Case
+    {
+        const char* what;
+        bool xMode;
+        const char* freq;
+        const char* gain;
+        float startFreq, startGain;
+        juce::Point<int> travel;
+    };
+
+    const Case cases[] {
+        { "bass tilt at +12 dB, sideways", true, "outBassTiltFA", "outBassTiltGA", 150.5f, 12.0f, { 90, 0 } },
+        { "bell off the pixel grid, vertically", false, "outMidFA", "outMidGA", 593.8f, 7.77f, { 0, 75 } },
+    };
+
+    const auto onScreen = [this] (juce::Point<int> p) { return window.localPointToGlobal (p); };
+    const auto moveTo = [&] (juce::Point<int> p)
+    {
+        const auto s = onScreen (p);
+        pointer.moveTo (s.x, s.y);
+        pumpMessages (30);
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        set ("outEqModeXA", c.xMode ? 1.0f : 0.0f);
+        set (c.freq, c.startFreq);
+        set (c.gain, c.startGain);
+        const float freq = get (c.freq), gain = get (c.gain);
+        const juce::Point<int> handle ((int) frequencyToX (freq, plot), (int) gainDbToY (gain, plot));
+
+        moveTo (handle);
+        pumpMessages (100);
+        pointer.press();
+        pumpMessages (100);
+        ASSERT_TRUE (row->isDragging());
+
+        for (int step = 1; step <= 8; ++step)
+            moveTo (handle + c.travel * step / 8);
+        pumpMessages (100);
+
+        if (c.travel.x != 0)
+        {
+            EXPECT_NE (get (c.freq), freq);
+            EXPECT_EQ (get (c.gain), gain);
+        }
+        else
+        {
+            EXPECT_EQ (get (c.freq), freq);
+            EXPECT_NE (get (c.gain), gain);
+        }
+
+        moveTo (handle);
+        pumpMessages (100);
+        EXPECT_EQ (get (c.freq), freq) << "back on the press pixel";
+        EXPECT_EQ (get (c.gain), gain) << "back on the press pixel";
+
+        pointer.release();
+        pumpMessages (100);
+        EXPECT_FALSE (row->isDragging());
+    }
+}
