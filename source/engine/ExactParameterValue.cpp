@@ -1,30 +1,12 @@
 #include "ExactParameterValue.h"
 
-#include <cmath>
-
 namespace
 {
-// The first of `start` and the normalised values a few floats either side of
-// it that `lands` accepts.
+// A few floats either side of a normalised value.
 template <typename Predicate>
 std::optional<float> searchNear (float start, Predicate lands)
 {
-    if (lands (start))
-        return start;
-
-    auto up = start, down = start;
-
-    for (int step = 0; step < 6; ++step)
-    {
-        up = std::nextafter (up, 2.0f);
-        down = std::nextafter (down, -1.0f);
-
-        for (const auto candidate : { up, down })
-            if (candidate >= 0.0f && candidate <= 1.0f && lands (candidate))
-                return candidate;
-    }
-
-    return std::nullopt;
+    return firstFloatNear (start, 6, 0.0f, 1.0f, lands);
 }
 
 float reportedAfterSetting (const juce::RangedAudioParameter& parameter, float normalised)

@@ -2,6 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <cmath>
 #include <optional>
 
 // A parameter keeps a plain value made from the normalised value it is given
@@ -12,6 +13,30 @@
 // not always one it can be given back: a default it was made with may lie
 // between two it can hold. These find, within a few floats, the normalised
 // value that lands exactly, and write nothing where nothing would change.
+
+// The first of `start` and the floats up to `steps` either side of it, nearer
+// ones first and the larger of two at the same distance, within [lowest,
+// highest], that `accepts` takes; nothing when none does.
+template <typename Predicate>
+std::optional<float> firstFloatNear (float start, int steps, float lowest, float highest, Predicate accepts)
+{
+    if (accepts (start))
+        return start;
+
+    auto up = start, down = start;
+
+    for (int step = 0; step < steps; ++step)
+    {
+        up = std::nextafter (up, highest);
+        down = std::nextafter (down, lowest);
+
+        for (const auto candidate : { up, down })
+            if (candidate >= lowest && candidate <= highest && accepts (candidate))
+                return candidate;
+    }
+
+    return std::nullopt;
+}
 
 // The plain value the tree reports after the parameter is given `normalised`.
 float valueAfterSetting (const juce::RangedAudioParameter&, float normalised);

@@ -2,6 +2,7 @@
 
 #include "PlotGeometry.h"
 #include "PlotHandles.h"
+#include "engine/ExactParameterValue.h"
 
 #include <cmath>
 #include <limits>
@@ -39,28 +40,15 @@ float sliderValueLandingOn (const juce::RangedAudioParameter& parameter, float h
         if (value == held || normalised == parameter.getValue())
             return current;
 
-        return parameter.convertFrom0to1 (parameter.convertTo0to1 (parameter.convertFrom0to1 (normalised)));
+        return valueAfterSetting (parameter, normalised);
     };
 
     if (current == target)
         return held;
 
-    if (landing (target) == target)
-        return target;
-
-    auto up = target, down = target;
-
-    for (int step = 0; step < 16; ++step)
-    {
-        up = std::nextafter (up, std::numeric_limits<float>::max());
-        down = std::nextafter (down, std::numeric_limits<float>::lowest());
-
-        for (const auto candidate : { up, down })
-            if (landing (candidate) == target)
-                return candidate;
-    }
-
-    return target;
+    return firstFloatNear (target, 16, std::numeric_limits<float>::lowest(), std::numeric_limits<float>::max(),
+                           [&] (float value) { return landing (value) == target; })
+        .value_or (target);
 }
 
 enum MenuItem { copyAToB = 1, copyBToA, displayInput, displayOutput, displayBoth, displayOff };
@@ -235,6 +223,11 @@ void OutFilterRow::mouseDrag (const juce::MouseEvent& e)
         const auto& id = bandParamIds[band][selectedChannel];
         const float startValue = start[startValueOfBand[band]];
         const auto* p = parameter (id);
+
+        // The slider first takes the parameter's value, which the search starts from.
+        if (auto& attachment = bandAttachments[band])
+            attachment->refresh();
+
         setBandSliderValue (band, p != nullptr ? sliderValueLandingOn (*p, (float) bandSliders[band].getValue(),
                                                                        currentValue (id), startValue)
                                                : startValue);

@@ -438,7 +438,9 @@ TEST_F (Row, ReplacingTheStateLeavesEveryValueAsWithoutTheRow)
                 EXPECT_FALSE (row->relinkAfterMsMode);
                 EXPECT_EQ (row->deltaButtonB.isVisible(), ! row->linked);
                 if (row->linked)
+                {
                     EXPECT_EQ (row->selectedChannel, 0);
+                }
 
                 const auto loadedB = bands ('B');
                 const auto loadedNormalisedB = normalisedBands ('B');
@@ -523,9 +525,13 @@ TEST_F (Row, LinkAndMidSideStateMachine)
         EXPECT_EQ (row->linkButton.getAlpha(), t.linkAlpha);
         EXPECT_EQ (row->selectedChannel, 0);
         if (t.bands == BBands::followA)
+        {
             EXPECT_EQ (bands ('B'), bands ('A')) << "B holds A's plain values exactly";
+        }
         else
+        {
             expectBands ('B', normalisedOf (settingB), "B's bands");
+        }
         expectBands ('A', normalisedOf (settingA), "A's bands");
         EXPECT_EQ (get ("outDeltaA"), t.deltaA);
         EXPECT_EQ (get ("outDeltaB"), t.deltaB);
