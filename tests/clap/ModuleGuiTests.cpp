@@ -3,13 +3,13 @@
 // are plain X11 windows that never hand the focus to JUCE, and the pointer
 // is the X server's own.
 #include "ModuleFixture.h"
+#include "ModuleGuiSupport.h"
 #include "TemporaryHome.h"
 #include "X11Parent.h"
 #include "XTestPointer.h"
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 
 namespace tavo::test::clap
 {
@@ -22,30 +22,6 @@ std::pair<uint32_t, uint32_t> expectedOpeningSize()
 {
     const auto size = TemporaryHome::editorOpeningSize();
     return { (uint32_t) size.first, (uint32_t) size.second };
-}
-
-// Runs the host's timers and descriptors until the condition holds.
-bool pumpUntil (TestHost& host, const std::function<bool()>& condition, int timeoutMs = 3000)
-{
-    for (int waited = 0; waited < timeoutMs; waited += 10)
-    {
-        if (condition())
-            return true;
-
-        host.pump (10);
-    }
-
-    return condition();
-}
-
-// Hands the created editor the host's window and shows it, as hosts do.
-bool embed (const Instance& instance, X11Parent& parent, TestHost& host)
-{
-    Window window {};
-    window.api = "x11";
-    window.x11 = parent.id();
-    return instance.gui->setParent (instance.plugin, &window) && instance.gui->show (instance.plugin)
-        && pumpUntil (host, [&] { const auto c = parent.children(); return c.size() == 1 && parent.isViewable (c[0]); });
 }
 } // namespace
 

@@ -1,17 +1,10 @@
 // The editor of the built Tavo.vst3 as JUCE's VST3 hosting shows it: in a
 // real window (a plain X11 top-level window holding the host's component),
 // with the settings file in a temporary HOME.
-#include "MessagePump.h"
 #include "TemporaryHome.h"
-#include "Vst3Host.h"
-#include "X11Parent.h"
-#include "XTestPointer.h"
+#include "Vst3EditorFixture.h"
 
-#include <gtest/gtest.h>
-
-#include <cmath>
 #include <algorithm>
-#include <functional>
 #include <map>
 
 using namespace tavo::test;
@@ -26,104 +19,6 @@ juce::Point<int> expectedOpeningSize()
     const auto [w, h] = TemporaryHome::editorOpeningSize();
     return { w, h };
 }
-
-bool waitUntil (const std::function<bool()>& condition, int milliseconds = 3000)
-{
-    for (int waited = 0; waited < milliseconds; waited += 10)
-    {
-        if (condition())
-            return true;
-        pumpMessages (10);
-    }
-    return condition();
-}
-
-// The host's window: a JUCE component inside a plain X11 top-level window.
-struct HostWindow
-{
-    HostWindow()
-    {
-        if (! parent.isOpen())
-            return;
-
-        content.setBounds (0, 0, 2600, 1400);
-        content.addToDesktop (0, reinterpret_cast<void*> (parent.id()));
-        content.setVisible (true);
-        pumpMessages (100);
-    }
-
-    ~HostWindow() { content.removeFromDesktop(); }
-
-    // Some X window below the host's has this size (the plug-in's own).
-    bool showsWindowOfSize (juce::Point<int> size) const
-    {
-        for (auto w : parent.descendants())
-            if (parent.sizeOf (w) == std::make_pair (size.x, size.y) && parent.isViewable (w))
-                return true;
-        return false;
-    }
-
-    X11Parent parent { 2600, 1400 };
-    juce::Component content;
-};
-
-class Vst3Editor : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE (window.parent.isOpen()) << "no X display";
-        juce::String error;
-        plugin = loadBuiltVst3 (48000.0, 512, error);
-        ASSERT_NE (plugin, nullptr) << error;
-    }
-
-    void TearDown() override
-    {
-        closeEditor();
-        plugin.reset();
-    }
-
-    juce::AudioProcessorEditor& openEditor()
-    {
-        editor.reset (plugin->createEditorIfNeeded());
-        EXPECT_NE (editor, nullptr);
-        window.content.addAndMakeVisible (*editor);
-        return *editor;
-    }
-
-    // The editor at scale 1, mapped in the host's window and settled.
-    bool openEditorOnScreen()
-    {
-        openEditor().setSize (1220, 636);
-        const auto shown = waitUntil ([&] { return window.showsWindowOfSize ({ 1220, 636 }); });
-        pumpMessages (300);
-        return shown;
-    }
-
-    // A left click with the X server's pointer at a point of the host's window.
-    void click (int x, int y)
-    {
-        window.parent.movePointerTo (x, y);
-        pumpMessages (50);
-        hand.press();
-        pumpMessages (50);
-        hand.release();
-    }
-
-    void closeEditor()
-    {
-        if (editor != nullptr)
-            window.content.removeChildComponent (editor.get());
-        editor.reset();
-    }
-
-    juce::ScopedJuceInitialiser_GUI gui;
-    HostWindow window;
-    std::unique_ptr<juce::AudioPluginInstance> plugin;
-    std::unique_ptr<juce::AudioProcessorEditor> editor;
-    XTestPointer hand;
-};
 } // namespace
 
 TEST_F (Vst3Editor, OpensAtTheStoredSizeResizesWithinItsLimitsAndClosesTwentyTimes)
@@ -161,35 +56,6 @@ TEST_F (Vst3Editor, OpensAtTheStoredSizeResizesWithinItsLimitsAndClosesTwentyTim
         EXPECT_TRUE (waitUntil ([&] { return window.parent.descendants().size() == windowsBefore; }));
     }
 }
-
-namespace
-{
-// What the host hears from the editor: value changes and gesture brackets,
-// by hosted parameter, in order.
-struct HostEars : public juce::AudioProcessorParameter::Listener
-{
-    struct Event
-    {
-        char kind; // 'v' value, 'b' gesture begins, 'e' gesture ends
-        int index;
-        float value;
-    };
-
-    void parameterValueChanged (int index, float value) override { events.push_back ({ 'v', index, value }); }
-    void parameterGestureChanged (int index, bool starting) override { events.push_back ({ starting ? 'b' : 'e', index, 0.0f }); }
-
-    std::vector<Event> of (const juce::AudioProcessorParameter& p) const
-    {
-        std::vector<Event> result;
-        for (auto& e : events)
-            if (e.index == p.getParameterIndex())
-                result.push_back (e);
-        return result;
-    }
-
-    std::vector<Event> events;
-};
-} // namespace
 
 // The user's hand on the X server's pointer, in the module's editor on screen.
 TEST_F (Vst3Editor, ARealPointerDragsChannelAsBellAndSwitchesThePowerOff)
@@ -272,31 +138,6 @@ TEST_F (Vst3Editor, ClosingWithAMenuOpenTakesTheMenuAlong)
     EXPECT_TRUE (waitUntil ([&] { return window.parent.otherTopLevelWindows().size() == before; }));
     pumpMessages (300);
 }
-
-namespace
-{
-// What a host learns of changes that are not parameter changes: it saves a
-// project it believes modified.
-struct DirtyFlagEars : public juce::AudioProcessorListener
-{
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
-
-    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
-    {
-        if (details.nonParameterStateChanged)
-            ++marked;
-    }
-
-    int marked = 0;
-};
-
-juce::MemoryBlock stateOf (juce::AudioPluginInstance& plugin)
-{
-    juce::MemoryBlock block;
-    plugin.getStateInformation (block);
-    return componentState (block);
-}
-} // namespace
 
 TEST_F (Vst3Editor, SteppingToAnotherPresetTellsTheHostTheProjectChanged)
 {
