@@ -187,6 +187,40 @@ TEST (DoubleClickButton, CallsOnDoubleClickOnlyWhenSet)
     EXPECT_EQ (doubleClicks, 1);
 }
 
+// JUCE hands double-clicks to disabled components as well; a disabled
+// control (the Link button in M/S mode) must not reset anything.
+TEST (DoubleClickButton, ADisabledOneIgnoresDoubleClicks)
+{
+    DoubleClickTextButton plain ("Link");
+    UnifontDoubleClickTextButton unifont;
+    TavoSlider slider;
+    slider.setRange (0.0, 1.0);
+    slider.setValue (0.8, juce::dontSendNotification);
+    slider.resetValue = 0.25;
+
+    int doubleClicks = 0;
+    for (auto* button : { static_cast<DoubleClickTextButton*> (&plain), static_cast<DoubleClickTextButton*> (&unifont) })
+        button->onDoubleClick = [&] { ++doubleClicks; };
+
+    for (auto* c : { static_cast<juce::Component*> (&plain), static_cast<juce::Component*> (&unifont), static_cast<juce::Component*> (&slider) })
+    {
+        c->setEnabled (false);
+        c->mouseDoubleClick (mouseEventFor (*c, {}, leftButton, 2));
+    }
+
+    EXPECT_EQ (doubleClicks, 0);
+    EXPECT_DOUBLE_EQ (slider.getValue(), 0.8);
+
+    for (auto* c : { static_cast<juce::Component*> (&plain), static_cast<juce::Component*> (&unifont), static_cast<juce::Component*> (&slider) })
+    {
+        c->setEnabled (true);
+        c->mouseDoubleClick (mouseEventFor (*c, {}, leftButton, 2));
+    }
+
+    EXPECT_EQ (doubleClicks, 2);
+    EXPECT_DOUBLE_EQ (slider.getValue(), 0.25);
+}
+
 //==============================================================================
 namespace
 {
