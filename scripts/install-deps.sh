@@ -11,7 +11,7 @@ packages=(
     libgtest-dev libbenchmark-dev
     libexpat1-dev
     clang libclang-rt-14-dev
-    xvfb xauth x11-utils libx11-dev libxtst-dev
+    xvfb xauth x11-utils libx11-dev libx11-xcb-dev libxtst-dev
 )
 
 if [ "${1:-}" = "windows" ]; then

@@ -1,12 +1,15 @@
 #pragma once
 
+#include "HostWindowFocus.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <limits>
 
 // The editor's one tooltip window. While a mouse button is held it shows the
 // live drag text of a DragTooltipProvider that reports a drag (and nothing
-// for anything else); otherwise the ordinary hover tooltip.
+// for anything else); otherwise the ordinary hover tooltip, which an editor
+// embedded in a host's window also shows while the host has the focus.
 class DragAwareTooltipWindow : public juce::TooltipWindow
 {
 public:
@@ -23,4 +26,5 @@ public:
 
 private:
     int delayMs = 700;
+    HostWindowFocus hostFocus;
 };

@@ -10,6 +10,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <utility>
+#include <vector>
 
 namespace tavo::test::clap
 {
@@ -301,6 +304,109 @@ TEST_F (ModuleTest, MenusOpenedByARealClickStayOpenUntilAnswered)
         // Answered by a click beside it.
         editor.click (editor.at (300.0f, 400.0f), 1);
         EXPECT_TRUE (pumpUntil (editor.host, [&] { return menus() == 0; }, 1500)) << "not closed by the answer";
+    }
+}
+
+namespace
+{
+// One of several plug-ins in a host, with a host object of its own as hosts
+// give each instance, running, its editor at scale 0.75 in a window of its own.
+struct RunningEditor
+{
+    RunningEditor (const PluginFactory& factory, int top)
+        : instance (factory, host), parent (915, 477, 0, top)
+    {
+        const auto* gui = instance.gui;
+        const auto* p = instance.plugin;
+        created = parent.isOpen() && instance.activate (48000.0, 512) && gui->create (p, "x11", false)
+               && gui->setSize (p, 915, 477) && embed (instance, parent, host);
+    }
+
+    ~RunningEditor() { closeEditor(); }
+
+    void closeEditor()
+    {
+        if (std::exchange (open, false))
+            instance.gui->destroy (instance.plugin);
+    }
+
+    // One block of noise through the plug-in, as its audio thread.
+    void playBlock()
+    {
+        for (auto& channel : noise)
+            for (auto& sample : channel)
+                sample = random.nextFloat() - 0.5f;
+
+        float* io[] { noise[0].data(), noise[1].data() };
+        instance.process (io, io, 512, nullptr, nullptr);
+    }
+
+    TestHost host;
+    Instance instance;
+    X11Parent parent;
+    bool created = false;
+    bool open = true;
+    juce::Random random { 3 };
+    std::vector<std::vector<float>> noise { 2, std::vector<float> (512) };
+};
+
+// Serves both hosts' timers and descriptors and plays audio through both
+// plug-ins until the condition holds.
+bool runUntil (RunningEditor& a, RunningEditor& b, const std::function<bool()>& condition, int timeoutMs)
+{
+    for (int waited = 0; waited < timeoutMs; waited += 10)
+    {
+        if (condition())
+            return true;
+
+        a.playBlock();
+        b.playBlock();
+        a.host.pump (5);
+        b.host.pump (5);
+    }
+
+    return condition();
+}
+} // namespace
+
+TEST_F (ModuleTest, ClosingOneOfTwoEditorsLeavesTheOtherRunning)
+{
+    XTestPointer hand;
+    ASSERT_TRUE (hand.isAvailable()) << "no XTEST extension";
+
+    for (const bool closeTheFirst : { true, false })
+    {
+        SCOPED_TRACE (closeTheFirst ? "the first editor closed" : "the second editor closed");
+        RunningEditor first (factory(), 0), second (factory(), 520);
+        ASSERT_TRUE (first.created && second.created) << "no X display";
+
+        auto& closing = closeTheFirst ? first : second;
+        auto& survivor = closeTheFirst ? second : first;
+        runUntil (first, second, [] { return false; }, 300);
+        closing.closeEditor();
+        ASSERT_TRUE (runUntil (first, second, [&] { return closing.parent.children().empty(); }, 3000));
+
+        // Its spectra keep moving: the plot is drawn anew.
+        const auto plot = [&] { return survivor.parent.capture (75, 133, 600, 225); };
+        auto last = plot();
+        ASSERT_FALSE (last.empty());
+        EXPECT_TRUE (runUntil (first, second, [&]
+        {
+            auto now = plot();
+            const auto changed = now != last;
+            last = std::move (now);
+            return changed;
+        }, 1000)) << "no repaint";
+
+        // And it takes clicks: ">" selects the next slot, which the host hears of.
+        const auto marksBefore = survivor.host.dirtyMarks.load();
+        survivor.parent.movePointerTo (76, 29);
+        runUntil (first, second, [] { return false; }, 100);
+        hand.press();
+        runUntil (first, second, [] { return false; }, 50);
+        hand.release();
+        EXPECT_TRUE (runUntil (first, second, [&] { return survivor.host.dirtyMarks.load() > marksBefore; }, 1000))
+            << "the click had no effect";
     }
 }
 } // namespace tavo::test::clap

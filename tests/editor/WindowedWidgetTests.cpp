@@ -8,6 +8,8 @@
 #include "editor/TavoSlider.h"
 #include "X11Parent.h"
 
+#include <atomic>
+#include <thread>
 #include <vector>
 
 using namespace tavo::test;
@@ -195,4 +197,53 @@ TEST_F (EmbeddedInHost, NoTooltipWhileAnotherApplicationHasTheFocus)
 
     EXPECT_FALSE (tooltips.isVisible());
     EXPECT_EQ (tooltips.getTipFor (knob), "");
+}
+
+// A host that moves the editor's window from container to container and
+// destroys the old ones while the tooltip check looks at the window tree:
+// no X error of that check may reach the process's error handler, which in a
+// host may end the process.
+TEST_F (EmbeddedInHost, TheFocusCheckRaisesNoXErrorWhileTheHostDestroysItsWindows)
+{
+    ASSERT_TRUE (host.isOpen());
+    ASSERT_FALSE (juce::Process::isForegroundProcess()) << "no JUCE window had the focus";
+    const auto own = (unsigned long) editor.getPeer()->getNativeHandle();
+    auto container = host.addContainer (0, 0, 400, 300);
+    host.moveChild (own, container, 0);
+    pumpMessages (200);
+
+    int checks = 0;
+    std::vector<XErrorRecorder::Error> errors;
+    {
+        XErrorRecorder recorder;
+        std::atomic<bool> moving { true };
+        std::thread hostThread ([&]
+        {
+            for (int round = 0; round < 500; ++round)
+            {
+                const auto next = host.addContainer (0, 0, 400, 300);
+                host.moveChild (own, next, container);
+                container = next;
+            }
+
+            moving = false;
+        });
+
+        while (moving)
+        {
+            tooltips.getTipFor (knob);
+            ++checks;
+        }
+
+        hostThread.join();
+        pumpMessages (200);
+        errors = recorder.errors();
+    }
+
+    EXPECT_GT (checks, 100);
+    EXPECT_TRUE (errors.empty()) << errors.size() << " X errors, the first for request "
+                                 << errors.front().requestCode << " on window " << errors.front().resource;
+
+    // The container inside the host's window has the focus.
+    EXPECT_EQ (tooltips.getTipFor (knob), "Mix");
 }

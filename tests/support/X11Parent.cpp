@@ -3,6 +3,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <mutex>
+
 namespace tavo::test
 {
 namespace
@@ -12,6 +14,16 @@ Display* asDisplay (void* d) { return static_cast<Display*> (d); }
 // Asking about a window the plug-in just destroyed is an error, not a reason
 // to end the test program.
 int ignoreErrors (Display*, XErrorEvent*) { return 0; }
+
+std::mutex recordedLock;
+std::vector<XErrorRecorder::Error> recorded;
+
+int recordError (Display*, XErrorEvent* event)
+{
+    const std::lock_guard<std::mutex> lock (recordedLock);
+    recorded.push_back ({ event->request_code, event->error_code, event->resourceid });
+    return 0;
+}
 } // namespace
 
 X11Parent::X11Parent (int width, int height, int x, int y)
@@ -157,5 +169,46 @@ std::vector<unsigned long> X11Parent::otherTopLevelWindows() const
         XFree (list);
 
     return result;
+}
+
+unsigned long X11Parent::addContainer (int x, int y, int width, int height)
+{
+    auto* d = asDisplay (display);
+    const auto container = XCreateSimpleWindow (d, window, x, y, (unsigned) width, (unsigned) height, 0, 0, 0);
+    XMapWindow (d, container);
+    XSync (d, False);
+    return container;
+}
+
+void X11Parent::moveChild (unsigned long child, unsigned long container, unsigned long discarded)
+{
+    auto* d = asDisplay (display);
+    XReparentWindow (d, child, container, 0, 0);
+    XSetInputFocus (d, container, RevertToParent, CurrentTime);
+    if (discarded != 0)
+        XDestroyWindow (d, discarded);
+
+    XSync (d, False);
+}
+
+XErrorRecorder::XErrorRecorder()
+{
+    {
+        const std::lock_guard<std::mutex> lock (recordedLock);
+        recorded.clear();
+    }
+
+    previousHandler = reinterpret_cast<void*> (XSetErrorHandler (recordError));
+}
+
+XErrorRecorder::~XErrorRecorder()
+{
+    XSetErrorHandler (reinterpret_cast<XErrorHandler> (previousHandler));
+}
+
+std::vector<XErrorRecorder::Error> XErrorRecorder::errors() const
+{
+    const std::lock_guard<std::mutex> lock (recordedLock);
+    return recorded;
 }
 } // namespace tavo::test

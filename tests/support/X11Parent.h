@@ -37,8 +37,38 @@ public:
     // pop-up menus appear there.
     std::vector<unsigned long> otherTopLevelWindows() const;
 
+    // A mapped child window, as the container widget a host embeds a
+    // plug-in's window in.
+    unsigned long addContainer (int x, int y, int width, int height);
+
+    // What a host does when it moves an embedded window to a new container
+    // and drops the old one: `child` goes into `container`, which takes the
+    // focus, and `discarded` (unless 0) is destroyed, in one batch of requests.
+    void moveChild (unsigned long child, unsigned long container, unsigned long discarded);
+
 private:
     void* display = nullptr;
     unsigned long window = 0;
+};
+
+// While it lives, the process's X error handler records every error that
+// reaches it, from any connection, instead of ignoring it.
+class XErrorRecorder
+{
+public:
+    struct Error
+    {
+        int requestCode;
+        int errorCode;
+        unsigned long resource;
+    };
+
+    XErrorRecorder();
+    ~XErrorRecorder();
+
+    std::vector<Error> errors() const;
+
+private:
+    void* previousHandler = nullptr;
 };
 } // namespace tavo::test

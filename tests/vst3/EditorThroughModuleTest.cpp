@@ -5,7 +5,11 @@
 #include "Vst3EditorFixture.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <functional>
 #include <map>
+#include <thread>
 
 using namespace tavo::test;
 
@@ -156,4 +160,140 @@ TEST_F (Vst3Editor, SteppingToAnotherPresetTellsTheHostTheProjectChanged)
     EXPECT_TRUE (waitUntil ([&] { return ears.marked > 0; }));
     EXPECT_NE (stateOf (*plugin), chunkBefore) << "the saved slot number moved";
     plugin->removeListener (&ears);
+}
+
+namespace
+{
+// A host's audio thread: noise in 512-sample blocks through every plug-in,
+// at about the pace of real time.
+class AudioRunning
+{
+public:
+    explicit AudioRunning (std::vector<juce::AudioPluginInstance*> toRun) : plugins (std::move (toRun))
+    {
+        for (auto* p : plugins)
+            p->prepareToPlay (48000.0, 512);
+
+        thread = std::thread ([this] { run(); });
+    }
+
+    ~AudioRunning()
+    {
+        stop = true;
+        thread.join();
+
+        for (auto* p : plugins)
+            p->releaseResources();
+    }
+
+private:
+    void run()
+    {
+        juce::Random random (7);
+        juce::AudioBuffer<float> buffer (2, 512);
+        juce::MidiBuffer midi;
+
+        while (! stop)
+        {
+            for (auto* p : plugins)
+            {
+                for (int channel = 0; channel < 2; ++channel)
+                    for (int i = 0; i < buffer.getNumSamples(); ++i)
+                        buffer.setSample (channel, i, random.nextFloat() - 0.5f);
+
+                p->processBlock (buffer, midi);
+            }
+
+            std::this_thread::sleep_for (std::chrono::milliseconds (10));
+        }
+    }
+
+    std::vector<juce::AudioPluginInstance*> plugins;
+    std::atomic<bool> stop { false };
+    std::thread thread;
+};
+} // namespace
+
+// JUCE's hosting hands every open view the same run loop, as several hosts
+// do: closing one of two editors must leave the other one running.
+TEST_F (Vst3Editor, ClosingOneOfTwoEditorsLeavesTheOtherRunning)
+{
+    ASSERT_TRUE (hand.isAvailable()) << "no XTEST extension";
+
+    for (const bool closeTheFirst : { true, false })
+    {
+        SCOPED_TRACE (closeTheFirst ? "the first editor closed" : "the second editor closed");
+
+        juce::String error;
+        auto second = loadBuiltVst3 (48000.0, 512, error);
+        ASSERT_NE (second, nullptr) << error;
+
+        // The first editor at the top of the host's window, the second below it.
+        ASSERT_TRUE (openEditorOnScreen());
+        std::unique_ptr<juce::AudioProcessorEditor> secondEditor (second->createEditorIfNeeded());
+        ASSERT_NE (secondEditor, nullptr);
+        window.content.addAndMakeVisible (*secondEditor);
+        secondEditor->setBounds (0, 640, 1220, 636);
+        const auto editorsShown = [&]
+        {
+            const auto all = window.parent.descendants();
+            return std::count_if (all.begin(), all.end(), [&] (auto w)
+            {
+                return window.parent.sizeOf (w) == std::make_pair (1220, 636) && window.parent.isViewable (w);
+            });
+        };
+        ASSERT_TRUE (waitUntil ([&] { return editorsShown() >= 2; }));
+        pumpMessages (300);
+
+        AudioRunning audio ({ plugin.get(), second.get() });
+        pumpMessages (300);
+
+        auto& survivor = closeTheFirst ? *second : *plugin;
+        const auto top = closeTheFirst ? 640 : 0;
+
+        if (closeTheFirst)
+        {
+            closeEditor();
+        }
+        else
+        {
+            window.content.removeChildComponent (secondEditor.get());
+            secondEditor.reset();
+        }
+
+        pumpMessages (300);
+
+        // Its spectra keep moving: the plot is drawn anew.
+        const auto plot = [&] { return window.parent.capture (100, top + 58 + 60, 800, 300); };
+        auto last = plot();
+        ASSERT_FALSE (last.empty());
+        EXPECT_TRUE (waitUntil ([&]
+        {
+            auto now = plot();
+            const auto changed = now != last;
+            last = std::move (now);
+            return changed;
+        }, 1000)) << "no repaint";
+
+        // And it takes clicks: ">" selects the next slot, which the host hears of.
+        DirtyFlagEars ears;
+        survivor.addListener (&ears);
+        pumpMessages (300);
+        ASSERT_EQ (ears.marked, 0) << "nothing changed yet";
+        click (87 + 14, top + 20 + 5 + 14);
+        EXPECT_TRUE (waitUntil ([&] { return ears.marked > 0; }, 1000)) << "the click had no effect";
+        survivor.removeListener (&ears);
+
+        if (closeTheFirst)
+        {
+            window.content.removeChildComponent (secondEditor.get());
+            secondEditor.reset();
+        }
+        else
+        {
+            closeEditor();
+        }
+
+        pumpMessages (200);
+    }
 }
