@@ -7,6 +7,7 @@
 #include "TopPanel.h"
 #include "engine/StateTrees.h"
 #include "engine/TavoAudioProcessor.h"
+#include "engine/XmlInput.h"
 
 namespace
 {
@@ -43,6 +44,14 @@ juce::String exportFailedMessage()
 juce::String presetFileNameFor (const juce::String& slotName)
 {
     return slotName.replaceCharacters (" /\\:", "____") + ".tavo.xml";
+}
+
+// Whether the folder can be stored for the next opening: its path must read
+// back from the settings file (XML) and name the folder itself. A name with a
+// byte that is not UTF-8 reaches JUCE as other characters, naming no folder.
+bool isStorableFolder (const juce::File& folder)
+{
+    return isXmlText (folder.getFullPathName()) && folder.isDirectory();
 }
 } // namespace
 
@@ -100,14 +109,14 @@ void TopPanel::onPresetMenuResult (int id)
 
         case importPreset:
             if (current != 0)
-                launchChooser ("Import preset XML", lastDirectory, openFlags,
+                launchChooser ("Import preset XML", chooserStartFolder(), openFlags,
                                [] (TopPanel& p, const juce::FileChooser& c) { p.onImportPresetFileChosen (c); });
             break;
 
         case exportPreset:
             if (processor->isSlotUsed (current))
                 launchChooser ("Export preset to XML",
-                               lastDirectory.getChildFile (presetFileNameFor (processor->getSlotName (current))), saveFlags,
+                               chooserStartFolder().getChildFile (presetFileNameFor (processor->getSlotName (current))), saveFlags,
                                [current] (TopPanel& p, const juce::FileChooser& c) { p.onExportPresetFileChosen (c, current); });
             break;
 
@@ -134,18 +143,29 @@ void TopPanel::onPresetMenuResult (int id)
         }
 
         case importBank:
-            launchChooser ("Import preset bank (replaces all slots)", lastDirectory.getChildFile (defaultBankFileName),
+            launchChooser ("Import preset bank (replaces all slots)", chooserStartFolder().getChildFile (defaultBankFileName),
                            openFlags, [] (TopPanel& p, const juce::FileChooser& c) { p.onImportBankFileChosen (c); });
             break;
 
         case exportBank:
-            launchChooser ("Export preset bank to XML", lastDirectory.getChildFile (defaultBankFileName), saveFlags,
+            launchChooser ("Export preset bank to XML", chooserStartFolder().getChildFile (defaultBankFileName), saveFlags,
                            [] (TopPanel& p, const juce::FileChooser& c) { p.onExportBankFileChosen (c); });
             break;
 
         default:
             break;
     }
+}
+
+juce::File TopPanel::defaultChooserFolder()
+{
+    const auto documents = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+    return documents.isDirectory() ? documents : juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+}
+
+juce::File TopPanel::chooserStartFolder() const
+{
+    return lastDirectory.isDirectory() ? lastDirectory : defaultChooserFolder();
 }
 
 void TopPanel::launchChooser (const juce::String& title, const juce::File& initialFile, int chooserFlags,
@@ -162,6 +182,10 @@ void TopPanel::launchChooser (const juce::String& title, const juce::File& initi
 void TopPanel::rememberChooserFolder (const juce::File& chosen)
 {
     lastDirectory = chosen.getParentDirectory();
+
+    if (! isStorableFolder (lastDirectory))
+        return;
+
     getSettings()->setValue ("lastFileChooserDir", lastDirectory.getFullPathName());
     getSettings()->saveIfNeeded();
 }

@@ -3,6 +3,10 @@
 // folder), the X clipboard, the confirmations and the warning boxes.
 #include "TopPanelFixture.h"
 #include "editor/Settings.h"
+#include "engine/XmlInput.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace tavo::test;
 
@@ -22,6 +26,8 @@ juce::String storedLastFolder()
             return value->getStringAttribute ("val");
     return {};
 }
+
+juce::File settingsFile() { return PanelTest::home().getChildFile (".Tavo").getChildFile ("Tavo.settings"); }
 
 const char* const presetMenuTexts[] { "Save", "Save As...", "Rename/Edit...", "Copy", "Paste",
                                       "Import preset...", "Export preset...", "Import bank...", "Export bank..." };
@@ -341,4 +347,97 @@ TEST_F (PresetMenu, PasteRefusesTextThatIsNoPreset)
     choose ("Paste");
     settle (200);
     EXPECT_TRUE (openAlerts().empty());
+}
+
+// Folders as the file system holds them, in raw bytes: only a path the
+// settings file carries as it is, naming that folder, is stored.
+TEST_F (PresetMenu, OnlyAFolderTheSettingsFileCanCarryIsStored)
+{
+    struct Case { const char* what; std::string name; bool stored; };
+    const Case cases[] {
+        { "plain", "Presets", true },
+        { "XML's own characters", "a & b <c> \"d\" 'e'", true },
+        { "beyond ASCII", "caf\xc3\xa9 \xe9\x9f\xb3\xe8\x89\xb2 \xf0\x9f\x8e\x9b", true },
+        { "a tab", "a\tb", true },
+        { "a line feed", "a\nb", true },
+        { "a carriage return", "a\rb", true },
+        { "delete", "a\x7f", true },
+        { "U+FFFD", "a\xef\xbf\xbd", true },
+        { "a control character", "a\x01", false },
+        { "backspace", "a\x08", false },
+        { "escape", "a\x1b", false },
+        { "U+FFFE", "a\xef\xbf\xbe", false },
+        { "Latin-1 e grave", "caf\xe8", false },
+        { "Latin-1 e acute", "caf\xe9", false },
+        { "a lone continuation byte", "a\x80", false },
+        { "0xff", "a\xff", false },
+        { "an encoded surrogate", "a\xed\xa0\x80", false },
+        { "an overlong slash", "a\xc0\xaf", false },
+    };
+    const auto base = scratch();
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto folder = std::string (base.getFullPathName().toRawUTF8()) + "/" + c.name;
+        ASSERT_EQ (::mkdir (folder.c_str(), 0700), 0);
+        // JUCE cannot name every one of these to delete it.
+        struct Remove { std::string path; ~Remove() { ::rmdir (path.c_str()); } } remove { folder };
+        getSettings()->setValue ("lastFileChooserDir", base.getFullPathName());
+        getSettings()->saveIfNeeded();
+
+        chooserWillAnswer (folder + "/bank.xml");
+        choose ("Import bank...");
+        auto* confirm = waitForAlert();
+        ASSERT_NE (confirm, nullptr);
+        press (*confirm, "Cancel");
+
+        // As the next start reads the file.
+        const auto xml = parseUntrustedXmlFile (settingsFile(), XmlLimits { 64 << 10, 16, 256, 256 });
+        ASSERT_NE (xml, nullptr) << "stored as the reader refuses it";
+        const auto* stored = xml->getChildByAttribute ("name", "lastFileChooserDir");
+        ASSERT_NE (stored, nullptr);
+        const auto expected = c.stored ? juce::File (juce::String::fromUTF8 (folder.c_str())) : base;
+        EXPECT_EQ (stored->getStringAttribute ("val"), expected.getFullPathName());
+
+        if (c.stored)
+        {
+            openNewPanel();
+            EXPECT_EQ (panel->lastDirectory.getFullPathName(), expected.getFullPathName());
+        }
+    }
+}
+
+TEST_F (PresetMenu, WithoutTheDocumentsFolderTheDialogsStartAtHome)
+{
+    const auto documents = home().getChildFile ("Documents");
+    const auto aside = home().getChildFile ("Documents.aside");
+    ASSERT_TRUE (documents.moveFileTo (aside));
+    struct PutBack { juce::File from, to; ~PutBack() { from.moveFileTo (to); } } putBack { aside, documents };
+
+    processor->setCurrentSlot (5);
+    const auto startsAtHome = [this] (const char* item)
+    {
+        SCOPED_TRACE (item);
+        chooserWillCancel();
+        const auto runs = chooserRuns().size();
+        choose (item);
+        ASSERT_TRUE (waitUntil ([&] { return chooserRuns().size() > runs; }));
+        settle (150);
+        EXPECT_EQ (chooserRuns().back().folder, home().getFullPathName());
+        EXPECT_FALSE (chooserRuns().back().args.contains ("--filename=Documents"));
+    };
+
+    openNewPanel();
+    EXPECT_EQ (panel->lastDirectory.getFullPathName(), home().getFullPathName());
+    for (auto* item : { "Import preset...", "Import bank...", "Export bank..." })
+        startsAtHome (item);
+
+    // A remembered folder that goes while the editor is open.
+    const auto folder = scratch();
+    chooserWillAnswer (folder.getChildFile ("bank.xml"));
+    choose ("Export bank...");
+    ASSERT_TRUE (waitUntil ([&] { return folder.getChildFile ("bank.xml").existsAsFile(); }));
+    ASSERT_TRUE (folder.deleteRecursively());
+    startsAtHome ("Import preset...");
 }
