@@ -5,6 +5,7 @@
 #include "OkCancelBox.h"
 #include "Settings.h"
 #include "TopPanel.h"
+#include "engine/FileNames.h"
 #include "engine/StateTrees.h"
 #include "engine/TavoAudioProcessor.h"
 #include "engine/XmlInput.h"
@@ -32,18 +33,23 @@ constexpr int saveFlags = juce::FileBrowserComponent::saveMode | juce::FileBrows
 
 const char* const defaultBankFileName = "default_bank.xml";
 
-juce::String exportFailedMessage()
+juce::String exportFailedMessage (const juce::File& file)
 {
+    if (fileNames::isTooLong (file))
+        return juce::String (juce::CharPointer_UTF8 (
+            "Export failed. The file name is too long \xe2\x80\x94 choose a shorter name."));
+
     return juce::String (juce::CharPointer_UTF8 (
         "Export failed. The file could not be written \xe2\x80\x94 check disk space and permissions."));
 }
 
 // The file name proposed for a slot's preset: blanks become "_". Path
 // separators, which a name brought in from a file or the clipboard may hold,
-// become "_" too, so the proposal stays in the remembered folder.
+// become "_" too, so the proposal stays in the remembered folder. A long
+// name is cut back to fit the file system.
 juce::String presetFileNameFor (const juce::String& slotName)
 {
-    return slotName.replaceCharacters (" /\\:", "____") + ".tavo.xml";
+    return fileNames::fitted (slotName.replaceCharacters (" /\\:", "____"), ".tavo.xml");
 }
 
 // Whether the folder can be stored for the next opening: its path must read
@@ -208,7 +214,7 @@ void TopPanel::onExportPresetFileChosen (const juce::FileChooser& chooser, int s
 
     rememberChooserFolder (file);
     if (! processor->exportSlotToFile (slot, file))
-        showWarning ("Export preset", exportFailedMessage());
+        showWarning ("Export preset", exportFailedMessage (file));
 }
 
 void TopPanel::onImportBankFileChosen (const juce::FileChooser& chooser)
@@ -244,7 +250,7 @@ void TopPanel::onExportBankFileChosen (const juce::FileChooser& chooser)
 
     rememberChooserFolder (file);
     if (! processor->exportBankToFile (file))
-        showWarning ("Export bank", exportFailedMessage());
+        showWarning ("Export bank", exportFailedMessage (file));
 }
 
 void TopPanel::onReplaceBankConfirmed (int result, const juce::File& bankFile)

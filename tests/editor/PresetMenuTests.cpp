@@ -5,6 +5,8 @@
 #include "editor/Settings.h"
 #include "engine/XmlInput.h"
 
+#include <limits>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,6 +30,16 @@ juce::String storedLastFolder()
 }
 
 juce::File settingsFile() { return PanelTest::home().getChildFile (".Tavo").getChildFile ("Tavo.settings"); }
+
+juce::String repeated (const char* utf8, int times)
+{
+    return juce::String::repeatedString (juce::String::fromUTF8 (utf8), times);
+}
+
+juce::String nameTooLongMessage()
+{
+    return juce::String::fromUTF8 ("Export failed. The file name is too long \xe2\x80\x94 choose a shorter name.");
+}
 
 const char* const presetMenuTexts[] { "Save", "Save As...", "Rename/Edit...", "Copy", "Paste",
                                       "Import preset...", "Export preset...", "Import bank...", "Export bank..." };
@@ -440,4 +452,93 @@ TEST_F (PresetMenu, WithoutTheDocumentsFolderTheDialogsStartAtHome)
     ASSERT_TRUE (waitUntil ([&] { return folder.getChildFile ("bank.xml").existsAsFile(); }));
     ASSERT_TRUE (folder.deleteRecursively());
     startsAtHome ("Import preset...");
+}
+
+TEST_F (PresetMenu, LongPresetNamesProposeFileNamesThatFit)
+{
+    struct Case { const char* what; juce::String name; };
+    const Case cases[] {
+        { "300 letters", repeated ("a", 300) },
+        { "two-byte letters", repeated ("\xc3\xa9", 150) },
+        { "three-byte letters", repeated ("\xe9\x9f\xb3", 100) },
+        { "four-byte letters, cut inside one", "a" + repeated ("\xf0\x9f\x8e\x9b", 100) },
+        { "words", repeated ("Long Pad ", 40) },
+    };
+    const auto folder = scratch();
+    getSettings()->setValue ("lastFileChooserDir", folder.getFullPathName());
+    openNewPanel();
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const std::string name = c.name.toStdString();
+        fillSlots ({ { 4, name.c_str() } }, 4);
+        ASSERT_EQ (processor->getSlotName (4), c.name);
+        chooserWillCancel();
+        const auto runs = chooserRuns().size();
+        choose ("Export preset...");
+        ASSERT_TRUE (waitUntil ([&] { return chooserRuns().size() > runs; }));
+        settle (150);
+
+        juce::String proposed;
+        const auto run = chooserRuns().back();
+        for (auto& arg : run.args)
+            if (arg.startsWith ("--filename="))
+                proposed = arg.fromFirstOccurrenceOf ("=", false, false);
+
+        // As long as fits, never part of a character, the extension whole.
+        EXPECT_LE (proposed.getNumBytesAsUTF8(), 255u);
+        EXPECT_TRUE (juce::CharPointer_UTF8::isValidString (proposed.toRawUTF8(), std::numeric_limits<int>::max()));
+        ASSERT_TRUE (proposed.endsWith (".tavo.xml"));
+        const auto stem = proposed.dropLastCharacters (9);
+        const auto whole = c.name.replaceCharacter (' ', '_');
+        EXPECT_TRUE (whole.startsWith (stem));
+        EXPECT_GT ((whole.substring (0, stem.length() + 1) + ".tavo.xml").getNumBytesAsUTF8(), 255u);
+    }
+}
+
+TEST_F (PresetMenu, ExportsUnderNamesUpToTheLimitAndSaysWhenANameIsTooLong)
+{
+    fillSlots ({ { 3, "Three" } }, 3);
+    const auto folder = scratch();
+
+    struct Case { const char* item; juce::String name; bool fits; };
+    const Case cases[] {
+        { "Export preset...", repeated ("n", 234) + ".tavo.xml", true },          // 243 bytes
+        { "Export preset...", repeated ("n", 246) + ".tavo.xml", true },          // 255
+        { "Export preset...", repeated ("\xc3\xa9", 123) + ".tavo.xml", true },   // 255 in 132 letters
+        { "Export bank...", repeated ("b", 251) + ".xml", true },                 // 255
+        { "Export preset...", repeated ("n", 247) + ".tavo.xml", false },         // 256
+        { "Export preset...", repeated ("\xc3\xa9", 124) + ".tavo.xml", false },  // 257 in 133 letters
+        { "Export bank...", repeated ("b", 300) + ".xml", false },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.item) + " " + juce::String (c.name.getNumBytesAsUTF8()) + " bytes");
+        const auto file = folder.getChildFile (c.name);
+        chooserWillAnswer (file);
+        choose (c.item);
+
+        if (c.fits)
+        {
+            ASSERT_TRUE (waitUntil ([&] { return file.existsAsFile(); }));
+            settle (100);
+            EXPECT_TRUE (openAlerts().empty());
+        }
+        else
+        {
+            expectOneWarning (juce::String (c.item) == "Export bank..." ? "Export bank" : "Export preset", nameTooLongMessage());
+        }
+
+        // Nothing is left beside it.
+        EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), c.fits ? 1 : 0);
+        file.deleteFile();
+    }
+
+    // What was written at the limit reads back.
+    const auto atLimit = folder.getChildFile (repeated ("n", 246) + ".tavo.xml");
+    ASSERT_TRUE (processor->exportSlotToFile (3, atLimit));
+    ASSERT_TRUE (processor->importSlotFromFile (7, atLimit));
+    EXPECT_EQ (processor->getSlotName (7), "Three");
 }
