@@ -31,6 +31,12 @@ private:
     std::atomic<std::thread::id>& slot;
 };
 
+// Desktops scale from 100 % to Windows' largest setting, 500 %; a half
+// leaves room for a host that scales down. The user's own scale, within the
+// editor's limits, comes on top of the host's.
+constexpr double minHostScale = 0.5;
+constexpr double maxHostScale = 5.0;
+
 bool equals (const char* a, const char* b) noexcept
 {
     return a != nullptr && b != nullptr && std::strcmp (a, b) == 0;
@@ -851,7 +857,7 @@ void ClapPlugin::guiDestroy()
 
 bool ClapPlugin::guiSetScale (double scale)
 {
-    if (! isMainThread() || ! std::isfinite (scale) || scale <= 0.0 || scale > 16.0)
+    if (! isMainThread() || ! (scale >= minHostScale && scale <= maxHostScale))
         return false;
 
     guiScale = (float) scale;
