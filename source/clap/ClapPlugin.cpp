@@ -31,6 +31,17 @@ private:
     std::atomic<std::thread::id>& slot;
 };
 
+// The rates the filters are designed for: from telephone rate, where their
+// frequencies are still kept below Nyquist, to eight times 96 kHz.
+constexpr double minSampleRate = 8000.0;
+constexpr double maxSampleRate = 768000.0;
+
+// Desktops scale from 100 % to Windows' largest setting, 500 %; a half
+// leaves room for a host that scales down. The user's own scale, within the
+// editor's limits, comes on top of the host's.
+constexpr double minHostScale = 0.5;
+constexpr double maxHostScale = 5.0;
+
 bool equals (const char* a, const char* b) noexcept
 {
     return a != nullptr && b != nullptr && std::strcmp (a, b) == 0;
@@ -314,7 +325,7 @@ bool ClapPlugin::activate (double rate, uint32_t minFrames, uint32_t maxFrames)
     if (processor == nullptr || active || ! isMainThread())
         return false;
 
-    if (! std::isfinite (rate) || rate <= 0.0 || maxFrames == 0)
+    if (! (rate >= minSampleRate && rate <= maxSampleRate) || maxFrames == 0)
         return false;
 
     sampleRate = rate;
@@ -851,7 +862,7 @@ void ClapPlugin::guiDestroy()
 
 bool ClapPlugin::guiSetScale (double scale)
 {
-    if (! isMainThread() || ! std::isfinite (scale) || scale <= 0.0 || scale > 16.0)
+    if (! isMainThread() || ! (scale >= minHostScale && scale <= maxHostScale))
         return false;
 
     guiScale = (float) scale;

@@ -185,12 +185,12 @@ void EmbeddedEditor::setEditorScale (float scale)
     if (editor == nullptr)
         return;
 
-    const auto editorBounds = editor->getLocalArea (this, getLocalBounds());
-
+    // The editor keeps its own size: taking it back from this window, whose
+    // size is rounded to whole pixels at the old scale, would drift with
+    // every change and store the host's scale as the user's.
     {
         const juce::ScopedValueSetter<bool> guard (resizingEditor, true);
         editor->setScaleFactor (scale);
-        editor->setBounds (editorBounds.withPosition (0, 0));
     }
 
     {

@@ -5,6 +5,66 @@
 
 namespace tavo::clap
 {
+namespace
+{
+// The words JUCE's switches take for on and off.
+bool isBooleanWord (const juce::String& text)
+{
+    for (const auto* word : { "on", "off", "yes", "no", "true", "false" })
+        if (text.equalsIgnoreCase (word))
+            return true;
+
+    return false;
+}
+
+// A decimal number (sign, digits, point, exponent), optionally followed by
+// the unit a host or a user may write after it: "Hz", "kHz" (a thousand Hz)
+// or "dB". Nothing else: no text, no NaN or infinity, no number too large
+// for a double.
+bool readNumber (const juce::String& text, double& number)
+{
+    const auto* start = text.toRawUTF8();
+    auto* p = start;
+    const auto digits = [&p]
+    {
+        const auto* first = p;
+        while (*p >= '0' && *p <= '9')
+            ++p;
+        return p > first;
+    };
+
+    if (*p == '+' || *p == '-')
+        ++p;
+
+    const auto whole = digits();
+    const auto fraction = *p == '.' && (++p, digits());
+
+    if (! whole && ! fraction)
+        return false;
+
+    if (*p == 'e' || *p == 'E')
+    {
+        const auto* exponent = p++;
+
+        if (*p == '+' || *p == '-')
+            ++p;
+
+        if (! digits())
+            p = exponent;
+    }
+
+    number = juce::String (start, (size_t) (p - start)).getDoubleValue();
+    const auto unit = juce::String (p).trimStart();
+
+    if (unit.equalsIgnoreCase ("kHz"))
+        number *= 1000.0;
+    else if (unit.isNotEmpty() && ! unit.equalsIgnoreCase ("Hz") && ! unit.equalsIgnoreCase ("dB"))
+        return false;
+
+    return std::isfinite (number);
+}
+} // namespace
+
 Id ParameterTable::idForString (const juce::String& stringId) noexcept
 {
     uint32_t hash = 2166136261u;
@@ -111,12 +171,16 @@ juce::String ParameterTable::valueToText (int index, double value, int maximumLe
 
 bool ParameterTable::textToValue (int index, const juce::String& text, double& value) const
 {
-    const auto normalised = entries[(size_t) index].parameter->getValueForText (text);
+    const auto& e = entries[(size_t) index];
+    const auto trimmed = text.trim();
+    double number = 0.0;
 
-    if (! std::isfinite (normalised))
+    if (e.parameter->isBoolean() && isBooleanWord (trimmed))
+        number = e.parameter->getValueForText (trimmed) >= 0.5f ? 1.0 : 0.0;
+    else if (! readNumber (trimmed, number))
         return false;
 
-    value = toReal (index, normalised);
+    value = toReal (index, toNormalised (index, number));
     return true;
 }
 } // namespace tavo::clap

@@ -41,6 +41,9 @@ public:
 
     void fillInfo (int index, ParamInfo& info) const noexcept;
     juce::String valueToText (int index, double value, int maximumLength) const;
+    // False when the text holds no number (or, for a switch, none of JUCE's
+    // words for on and off); the value is then clamped and stepped as a
+    // host value is.
     bool textToValue (int index, const juce::String& text, double& value) const;
 
     // FNV-1a of the UTF-8 id, kept in the positive int32 range for hosts that

@@ -24,7 +24,7 @@ juce::String itemText (const TavoAudioProcessor& processor, int slot)
 
 TopPanel::TopPanel (TavoAudioProcessor& p)
     : processor (&p),
-      lastDirectory (juce::File::getSpecialLocation (juce::File::userDocumentsDirectory))
+      lastDirectory (defaultChooserFolder())
 {
     setUpButton (prevButton, "<");
     setUpButton (nextButton, ">");

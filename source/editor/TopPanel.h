@@ -108,6 +108,10 @@ private:
     // The power button from "bypass" as it is now.
     void showPowerState();
 
+    // The documents folder, or the home folder where there is none.
+    static juce::File defaultChooserFolder();
+    // The remembered folder while it is one, else the default.
+    juce::File chooserStartFolder() const;
     void launchChooser (const juce::String& title, const juce::File& initialFile, int chooserFlags,
                         std::function<void (TopPanel&, const juce::FileChooser&)> completion);
     void showWarning (const juce::String& title, const juce::String& message);

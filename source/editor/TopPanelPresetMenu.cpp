@@ -5,8 +5,10 @@
 #include "OkCancelBox.h"
 #include "Settings.h"
 #include "TopPanel.h"
+#include "engine/FileNames.h"
 #include "engine/StateTrees.h"
 #include "engine/TavoAudioProcessor.h"
+#include "engine/XmlInput.h"
 
 namespace
 {
@@ -31,18 +33,31 @@ constexpr int saveFlags = juce::FileBrowserComponent::saveMode | juce::FileBrows
 
 const char* const defaultBankFileName = "default_bank.xml";
 
-juce::String exportFailedMessage()
+juce::String exportFailedMessage (const juce::File& file)
 {
+    if (fileNames::isTooLong (file))
+        return juce::String (juce::CharPointer_UTF8 (
+            "Export failed. The file name is too long \xe2\x80\x94 choose a shorter name."));
+
     return juce::String (juce::CharPointer_UTF8 (
         "Export failed. The file could not be written \xe2\x80\x94 check disk space and permissions."));
 }
 
 // The file name proposed for a slot's preset: blanks become "_". Path
 // separators, which a name brought in from a file or the clipboard may hold,
-// become "_" too, so the proposal stays in the remembered folder.
+// become "_" too, so the proposal stays in the remembered folder. A long
+// name is cut back to fit the file system.
 juce::String presetFileNameFor (const juce::String& slotName)
 {
-    return slotName.replaceCharacters (" /\\:", "____") + ".tavo.xml";
+    return fileNames::fitted (slotName.replaceCharacters (" /\\:", "____"), ".tavo.xml");
+}
+
+// Whether the folder can be stored for the next opening: its path must read
+// back from the settings file (XML) and name the folder itself. A name with a
+// byte that is not UTF-8 reaches JUCE as other characters, naming no folder.
+bool isStorableFolder (const juce::File& folder)
+{
+    return isXmlText (folder.getFullPathName()) && folder.isDirectory();
 }
 } // namespace
 
@@ -100,14 +115,14 @@ void TopPanel::onPresetMenuResult (int id)
 
         case importPreset:
             if (current != 0)
-                launchChooser ("Import preset XML", lastDirectory, openFlags,
+                launchChooser ("Import preset XML", chooserStartFolder(), openFlags,
                                [] (TopPanel& p, const juce::FileChooser& c) { p.onImportPresetFileChosen (c); });
             break;
 
         case exportPreset:
             if (processor->isSlotUsed (current))
                 launchChooser ("Export preset to XML",
-                               lastDirectory.getChildFile (presetFileNameFor (processor->getSlotName (current))), saveFlags,
+                               chooserStartFolder().getChildFile (presetFileNameFor (processor->getSlotName (current))), saveFlags,
                                [current] (TopPanel& p, const juce::FileChooser& c) { p.onExportPresetFileChosen (c, current); });
             break;
 
@@ -134,18 +149,29 @@ void TopPanel::onPresetMenuResult (int id)
         }
 
         case importBank:
-            launchChooser ("Import preset bank (replaces all slots)", lastDirectory.getChildFile (defaultBankFileName),
+            launchChooser ("Import preset bank (replaces all slots)", chooserStartFolder().getChildFile (defaultBankFileName),
                            openFlags, [] (TopPanel& p, const juce::FileChooser& c) { p.onImportBankFileChosen (c); });
             break;
 
         case exportBank:
-            launchChooser ("Export preset bank to XML", lastDirectory.getChildFile (defaultBankFileName), saveFlags,
+            launchChooser ("Export preset bank to XML", chooserStartFolder().getChildFile (defaultBankFileName), saveFlags,
                            [] (TopPanel& p, const juce::FileChooser& c) { p.onExportBankFileChosen (c); });
             break;
 
         default:
             break;
     }
+}
+
+juce::File TopPanel::defaultChooserFolder()
+{
+    const auto documents = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+    return documents.isDirectory() ? documents : juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+}
+
+juce::File TopPanel::chooserStartFolder() const
+{
+    return lastDirectory.isDirectory() ? lastDirectory : defaultChooserFolder();
 }
 
 void TopPanel::launchChooser (const juce::String& title, const juce::File& initialFile, int chooserFlags,
@@ -162,6 +188,10 @@ void TopPanel::launchChooser (const juce::String& title, const juce::File& initi
 void TopPanel::rememberChooserFolder (const juce::File& chosen)
 {
     lastDirectory = chosen.getParentDirectory();
+
+    if (! isStorableFolder (lastDirectory))
+        return;
+
     getSettings()->setValue ("lastFileChooserDir", lastDirectory.getFullPathName());
     getSettings()->saveIfNeeded();
 }
@@ -184,7 +214,7 @@ void TopPanel::onExportPresetFileChosen (const juce::FileChooser& chooser, int s
 
     rememberChooserFolder (file);
     if (! processor->exportSlotToFile (slot, file))
-        showWarning ("Export preset", exportFailedMessage());
+        showWarning ("Export preset", exportFailedMessage (file));
 }
 
 void TopPanel::onImportBankFileChosen (const juce::FileChooser& chooser)
@@ -220,7 +250,7 @@ void TopPanel::onExportBankFileChosen (const juce::FileChooser& chooser)
 
     rememberChooserFolder (file);
     if (! processor->exportBankToFile (file))
-        showWarning ("Export bank", exportFailedMessage());
+        showWarning ("Export bank", exportFailedMessage (file));
 }
 
 void TopPanel::onReplaceBankConfirmed (int result, const juce::File& bankFile)

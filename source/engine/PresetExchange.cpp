@@ -1,3 +1,4 @@
+#include "FileNames.h"
 #include "StateLimits.h"
 #include "StateTrees.h"
 #include "TavoAudioProcessor.h"
@@ -23,7 +24,7 @@ bool writeTree (const juce::ValueTree& tree, const juce::File& file)
     const auto xml = tree.createXml();
 
     // Replacing the target would take an empty folder with it.
-    if (xml == nullptr || file == juce::File() || file.isDirectory())
+    if (xml == nullptr || file == juce::File() || file.isDirectory() || fileNames::isTooLong (file))
         return false;
 
     juce::MemoryOutputStream text;
@@ -31,8 +32,10 @@ bool writeTree (const juce::ValueTree& tree, const juce::File& file)
 
     // A temporary file beside the target replaces it only after a complete
     // write. XmlElement::writeTo (File) does the same but takes a short write
-    // (a full disk) for success, hence the size check.
-    juce::TemporaryFile temporary (file);
+    // (a full disk) for success, hence the size check. Its name is short: one
+    // grown from the target's would not fit beside a long name.
+    const auto randomPart = juce::String::toHexString (juce::Random::getSystemRandom().nextInt64());
+    juce::TemporaryFile temporary (file, file.getParentDirectory().getNonexistentChildFile ("tavo_" + randomPart, ".tmp", false));
 
     {
         juce::FileOutputStream out (temporary.getFile());

@@ -3,6 +3,7 @@
 
 #include <expat.h>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -12,42 +13,133 @@
 
 namespace
 {
+bool isXmlCharacter (uint32_t c) noexcept
+{
+    return c == 0x9 || c == 0xa || c == 0xd || (c >= 0x20 && c <= 0xd7ff) || (c >= 0xe000 && c <= 0xfffd)
+        || (c >= 0x10000 && c <= 0x10ffff);
+}
+
+// The length of the well-formed UTF-8 sequence at p[i] (no overlong forms,
+// no surrogates, nothing past U+10FFFF), or 0 where there is none.
+size_t utf8SequenceLength (const unsigned char* p, size_t i, size_t n) noexcept
+{
+    const auto c = p[i];
+
+    if (c < 0x80)
+        return 1;
+
+    size_t extra = 0;
+    unsigned char lo = 0x80, hi = 0xbf;
+
+    if (c >= 0xc2 && c <= 0xdf)      extra = 1;
+    else if (c == 0xe0)              { extra = 2; lo = 0xa0; }
+    else if (c >= 0xe1 && c <= 0xec) extra = 2;
+    else if (c == 0xed)              { extra = 2; hi = 0x9f; } // no surrogates
+    else if (c >= 0xee && c <= 0xef) extra = 2;
+    else if (c == 0xf0)              { extra = 3; lo = 0x90; }
+    else if (c >= 0xf1 && c <= 0xf3) extra = 3;
+    else if (c == 0xf4)              { extra = 3; hi = 0x8f; }
+    else                             return 0;
+
+    if (n - i <= extra || p[i + 1] < lo || p[i + 1] > hi)
+        return 0;
+
+    for (size_t k = 2; k <= extra; ++k)
+        if ((p[i + k] & 0xc0) != 0x80)
+            return 0;
+
+    return extra + 1;
+}
+
 bool isValidUtf8 (const unsigned char* p, size_t n)
 {
     for (size_t i = 0; i < n;)
     {
-        const auto c = p[i];
+        const auto length = utf8SequenceLength (p, i, n);
 
-        if (c < 0x80)
-        {
-            ++i;
-            continue;
-        }
-
-        size_t extra = 0;
-        unsigned char lo = 0x80, hi = 0xbf;
-
-        if (c >= 0xc2 && c <= 0xdf)      extra = 1;
-        else if (c == 0xe0)              { extra = 2; lo = 0xa0; }
-        else if (c >= 0xe1 && c <= 0xec) extra = 2;
-        else if (c == 0xed)              { extra = 2; hi = 0x9f; } // no surrogates
-        else if (c >= 0xee && c <= 0xef) extra = 2;
-        else if (c == 0xf0)              { extra = 3; lo = 0x90; }
-        else if (c >= 0xf1 && c <= 0xf3) extra = 3;
-        else if (c == 0xf4)              { extra = 3; hi = 0x8f; }
-        else                             return false;
-
-        if (n - i <= extra || p[i + 1] < lo || p[i + 1] > hi)
+        if (length == 0)
             return false;
 
-        for (size_t k = 2; k <= extra; ++k)
-            if ((p[i + k] & 0xc0) != 0x80)
-                return false;
-
-        i += extra + 1;
+        i += length;
     }
 
     return true;
+}
+
+uint32_t decodeUtf8 (const unsigned char* p, size_t length) noexcept
+{
+    if (length == 1)
+        return p[0];
+
+    auto c = (uint32_t) (p[0] & (0x7f >> length));
+
+    for (size_t k = 1; k < length; ++k)
+        c = (c << 6) | (p[k] & 0x3f);
+
+    return c;
+}
+
+// The character reference at p[i] ("&#...;"): its length, and its character
+// in `c` (past U+10FFFF when too large); 0 when it is none.
+size_t characterReferenceLength (const unsigned char* p, size_t i, size_t n, uint32_t& c) noexcept
+{
+    if (n - i < 4 || p[i] != '&' || p[i + 1] != '#')
+        return 0;
+
+    auto j = i + 2;
+    const auto hex = p[j] == 'x';
+    j += hex ? 1 : 0;
+    const auto firstDigit = j;
+    c = 0;
+
+    for (; j < n; ++j)
+    {
+        const auto digit = juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) p[j]);
+
+        if (digit < 0 || (! hex && digit > 9))
+            break;
+
+        c = juce::jmin<uint32_t> (0x110000, c * (hex ? 16u : 10u) + (uint32_t) digit);
+    }
+
+    return j > firstDigit && j < n && p[j] == ';' ? j + 1 - i : 0;
+}
+
+// The text with each character that XML cannot carry (a byte that is not
+// UTF-8, a control character, a character reference to either) replaced by
+// '?', and where each replacement is in the new text.
+struct ReadableText
+{
+    std::string text;
+    std::vector<size_t> replaced;
+};
+
+ReadableText replaceUnreadableCharacters (const unsigned char* p, size_t n)
+{
+    ReadableText result;
+    result.text.reserve (n);
+
+    for (size_t i = 0; i < n;)
+    {
+        uint32_t c = 0;
+        auto length = characterReferenceLength (p, i, n, c);
+
+        if (length == 0 && (length = utf8SequenceLength (p, i, n)) != 0)
+            c = decodeUtf8 (p + i, length);
+
+        if (length != 0 && isXmlCharacter (c))
+        {
+            result.text.append (reinterpret_cast<const char*> (p + i), length);
+            i += length;
+            continue;
+        }
+
+        result.replaced.push_back (result.text.size());
+        result.text += '?';
+        i += juce::jmax<size_t> (1, length);
+    }
+
+    return result;
 }
 
 // With an external DTD, which is never read, expat drops an entity it does
@@ -80,6 +172,14 @@ class TreeBuilder
 {
 public:
     explicit TreeBuilder (const XmlLimits& l) : limits (l) {}
+
+    // Offsets in the text at which a character was replaced; each element
+    // whose start tag holds one goes to `elements`.
+    void reportReplacementsIn (const std::vector<size_t>& offsets, std::vector<const juce::XmlElement*>& elements)
+    {
+        replaced = &offsets;
+        unreadable = &elements;
+    }
 
     std::unique_ptr<juce::XmlElement> parse (const char* text, size_t numBytes)
     {
@@ -119,6 +219,8 @@ private:
     std::vector<Open> open;
     std::unique_ptr<juce::XmlElement> root;
     std::unordered_set<std::string> names;
+    const std::vector<size_t>* replaced = nullptr;
+    std::vector<const juce::XmlElement*>* unreadable = nullptr;
     bool rootClosed = false, refused = false, externalSubset = false;
 
     static TreeBuilder& self (void* data) { return *static_cast<TreeBuilder*> (data); }
@@ -163,7 +265,17 @@ private:
             element->setAttribute (juce::Identifier (attributeName), juce::String::fromUTF8 (a[1]));
         }
 
+        if (b.replaced != nullptr && b.holdsReplacement ((size_t) XML_GetCurrentByteIndex (b.parser),
+                                                         (size_t) XML_GetCurrentByteCount (b.parser)))
+            b.unreadable->push_back (element.get());
+
         b.open.push_back ({ std::move (element), {} });
+    }
+
+    bool holdsReplacement (size_t start, size_t length) const
+    {
+        const auto next = std::lower_bound (replaced->begin(), replaced->end(), start);
+        return next != replaced->end() && *next < start + length;
     }
 
     static void endElement (void* data, const XML_Char*)
@@ -250,25 +362,41 @@ bool isStateTreeName (const juce::Identifier& name)
 
 juce::String withXmlCharactersOnly (const juce::String& text)
 {
-    const auto isXmlCharacter = [] (juce::juce_wchar c)
-    {
-        return c == 0x9 || c == 0xa || c == 0xd || (c >= 0x20 && c <= 0xd7ff) || (c >= 0xe000 && c <= 0xfffd)
-            || (c >= 0x10000 && c <= 0x10ffff);
-    };
-
     juce::String result;
     result.preallocateBytes (text.getNumBytesAsUTF8());
 
     for (auto p = text.getCharPointer(); ! p.isEmpty();)
     {
         const auto c = p.getAndAdvance();
-        result += juce::String::charToString (isXmlCharacter (c) ? c : (juce::juce_wchar) 0xfffd);
+        result += juce::String::charToString (isXmlCharacter ((uint32_t) c) ? c : (juce::juce_wchar) 0xfffd);
     }
 
     return result;
 }
 
-std::unique_ptr<juce::XmlElement> parseUntrustedXml (const char* utf8, size_t numBytes, const XmlLimits& limits)
+bool isXmlText (const juce::String& text)
+{
+    const auto* p = reinterpret_cast<const unsigned char*> (text.toRawUTF8());
+    const auto n = text.getNumBytesAsUTF8();
+
+    for (size_t i = 0; i < n;)
+    {
+        const auto length = utf8SequenceLength (p, i, n);
+
+        if (length == 0 || ! isXmlCharacter (decodeUtf8 (p + i, length)))
+            return false;
+
+        i += length;
+    }
+
+    return true;
+}
+
+namespace
+{
+std::unique_ptr<juce::XmlElement> parseText (const char* utf8, size_t numBytes, const XmlLimits& limits,
+                                             const ReadableText* readable = nullptr,
+                                             std::vector<const juce::XmlElement*>* unreadable = nullptr)
 {
     if (utf8 == nullptr)
         return {};
@@ -284,36 +412,86 @@ std::unique_ptr<juce::XmlElement> parseUntrustedXml (const char* utf8, size_t nu
         || ! isValidUtf8 (reinterpret_cast<const unsigned char*> (utf8), numBytes))
         return {};
 
-    return TreeBuilder (limits).parse (utf8, numBytes);
+    TreeBuilder builder (limits);
+
+    if (readable != nullptr)
+        builder.reportReplacementsIn (readable->replaced, *unreadable);
+
+    return builder.parse (utf8, numBytes);
+}
+
+// The file's bytes, when it is not too large to be read at all.
+bool loadWithin (const juce::File& file, const XmlLimits& limits, juce::MemoryBlock& data)
+{
+    // UTF-16 takes at most twice the bytes of the same text in UTF-8.
+    const auto size = file.getSize();
+
+    return size > 2 && (uint64_t) size <= 2 * (uint64_t) limits.maxBytes + 2 && file.loadFileAsData (data)
+        && data.getSize() > 2;
+}
+
+bool startsAsUtf16 (const char* bytes)
+{
+    return juce::CharPointer_UTF16::isByteOrderMarkBigEndian (bytes)
+        || juce::CharPointer_UTF16::isByteOrderMarkLittleEndian (bytes);
+}
+} // namespace
+
+std::unique_ptr<juce::XmlElement> parseUntrustedXml (const char* utf8, size_t numBytes, const XmlLimits& limits)
+{
+    return parseText (utf8, numBytes, limits);
 }
 
 std::unique_ptr<juce::XmlElement> parseUntrustedXml (const juce::String& text, const XmlLimits& limits)
 {
     const auto* utf8 = text.toRawUTF8();
-    return parseUntrustedXml (utf8, std::strlen (utf8), limits);
+    return parseText (utf8, std::strlen (utf8), limits);
 }
 
 std::unique_ptr<juce::XmlElement> parseUntrustedXmlFile (const juce::File& file, const XmlLimits& limits)
 {
-    // UTF-16 takes at most twice the bytes of the same text in UTF-8.
-    const auto size = file.getSize();
-
-    if (size <= 2 || (uint64_t) size > 2 * (uint64_t) limits.maxBytes + 2)
-        return {};
-
     juce::MemoryBlock data;
 
-    if (! file.loadFileAsData (data) || data.getSize() <= 2)
+    if (! loadWithin (file, limits, data))
         return {};
 
     const auto* bytes = static_cast<const char*> (data.getData());
 
-    if (juce::CharPointer_UTF16::isByteOrderMarkBigEndian (bytes)
-        || juce::CharPointer_UTF16::isByteOrderMarkLittleEndian (bytes))
+    if (startsAsUtf16 (bytes))
         return parseUntrustedXml (juce::String::createStringFromData (bytes, (int) data.getSize()), limits);
 
     if (juce::CharPointer_UTF8::isByteOrderMark (bytes))
-        return parseUntrustedXml (bytes + 3, data.getSize() - 3, limits);
+        return parseText (bytes + 3, data.getSize() - 3, limits);
 
-    return parseUntrustedXml (bytes, data.getSize(), limits);
+    return parseText (bytes, data.getSize(), limits);
+}
+
+std::unique_ptr<juce::XmlElement> parseUntrustedXmlFileListingUnreadable (const juce::File& file, const XmlLimits& limits,
+                                                                          std::vector<const juce::XmlElement*>& unreadable)
+{
+    unreadable.clear();
+
+    if (auto xml = parseUntrustedXmlFile (file, limits))
+        return xml;
+
+    juce::MemoryBlock data;
+
+    if (! loadWithin (file, limits, data) || startsAsUtf16 (static_cast<const char*> (data.getData())))
+        return {};
+
+    const auto* bytes = static_cast<const unsigned char*> (data.getData());
+    const auto skip = juce::CharPointer_UTF8::isByteOrderMark (bytes) ? (size_t) 3 : (size_t) 0;
+    const auto readable = replaceUnreadableCharacters (bytes + skip, data.getSize() - skip);
+
+    // Refused for another cause.
+    if (readable.replaced.empty())
+        return {};
+
+    std::vector<const juce::XmlElement*> found;
+    auto xml = parseText (readable.text.data(), readable.text.size(), limits, &readable, &found);
+
+    if (xml != nullptr)
+        unreadable = std::move (found);
+
+    return xml;
 }

@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <memory>
+#include <vector>
 
 // Readers of XML that comes from outside (state chunks, preset files, the
 // clipboard, the settings file). The text is parsed by expat, which was made
@@ -35,6 +36,16 @@ std::unique_ptr<juce::XmlElement> parseUntrustedXml (const juce::String& text, c
 // Reads the file as juce::parseXML (File) does, byte-order marks included.
 std::unique_ptr<juce::XmlElement> parseUntrustedXmlFile (const juce::File& file, const XmlLimits& limits);
 
+// For a file whose elements are each worth keeping on their own (the
+// settings file): as parseUntrustedXmlFile, except that a character XML
+// cannot carry (a byte that is not UTF-8, a control character, a character
+// reference to either) does not refuse the whole document. It reads as '?',
+// and the element whose start tag holds it is listed in `unreadable` (one in
+// text or a comment goes with that text). Anything else still refuses the
+// document. UTF-8 files only.
+std::unique_ptr<juce::XmlElement> parseUntrustedXmlFileListingUnreadable (const juce::File& file, const XmlLimits& limits,
+                                                                          std::vector<const juce::XmlElement*>& unreadable);
+
 // Whether a name is one of the state trees' own (see XmlLimits).
 bool isStateTreeName (const juce::String& name);
 bool isStateTreeName (const juce::Identifier& name);
@@ -44,3 +55,7 @@ bool isStateTreeName (const juce::Identifier& name);
 // U+FFFD. JUCE writes such characters as character references that no XML
 // reader takes back.
 juce::String withXmlCharactersOnly (const juce::String& text);
+
+// Whether the text is valid UTF-8 made only of characters XML 1.0 can carry,
+// so that XML written with it reads back.
+bool isXmlText (const juce::String& text);

@@ -4,6 +4,7 @@
 #include "ModuleFixture.h"
 
 #include <cstring>
+#include <limits>
 
 namespace tavo::test::clap
 {
@@ -83,6 +84,46 @@ TEST_F (ModuleTest, ActivatesAtCommonRatesWithSeveralBlockSizes)
     EXPECT_FALSE (instance.activate (48000.0, 0));
 }
 
+// Rates from 8 kHz to 768 kHz are taken and give finite output; nothing else
+// is a sample rate.
+TEST_F (ModuleTest, ActivatesOnlyAtSampleRatesTheFiltersAreDesignedFor)
+{
+    Instance instance (factory(), host);
+    const auto inf = std::numeric_limits<double>::infinity();
+
+    for (const double rate : { 1e-300, std::numeric_limits<double>::denorm_min(), 1.0, 100.0, 7999.0, 768001.0, 1e7, 1e300,
+                               inf, -inf, -48000.0, -0.0, std::nan ("") })
+    {
+        SCOPED_TRACE (rate);
+        EXPECT_FALSE (instance.activate (rate, 512));
+    }
+
+    for (const double rate : { 8000.0, 11025.0, 705600.0, 768000.0 })
+    {
+        SCOPED_TRACE (rate);
+        ASSERT_TRUE (instance.activate (rate, 512));
+
+        // A low-pass high above the lowest rates' Nyquist frequency, and a bell.
+        const auto ids = instance.paramIds();
+        EventList events;
+        events.addValue (0, ids[(size_t) indexOfParameter ("outLpA")], 19000.0);
+        events.addValue (0, ids[(size_t) indexOfParameter ("outMidGB")], 12.0);
+
+        for (unsigned block = 0; block < 20; ++block)
+        {
+            auto signal = testSignal (512, rate, block);
+            float* io[] = { signal[0].data(), signal[1].data() };
+            ASSERT_EQ (instance.process (io, io, 512, block == 0 ? events.input() : nullptr, nullptr), processContinue);
+
+            for (auto& channel : signal)
+                for (auto s : channel)
+                    ASSERT_TRUE (std::isfinite (s) && std::abs (s) < 10.0f) << s;
+        }
+
+        instance.deactivate();
+    }
+}
+
 TEST_F (ModuleTest, OutputIsBitIdenticalToTheProcessorDrivenDirectly)
 {
     struct Case
@@ -142,7 +183,9 @@ TEST_F (ModuleTest, OutputIsBitIdenticalToTheProcessorDrivenDirectly)
         }
 
         if (! c.inPlace)
+        {
             EXPECT_EQ (viaModule, input) << "the host's input buffers were written to";
+        }
 
         // Same parameter values on both sides at the end.
         for (size_t i = 0; i < ids.size(); ++i)

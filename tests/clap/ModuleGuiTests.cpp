@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -129,6 +130,79 @@ TEST_F (ModuleTest, EditorFollowsTheHostScale)
     EXPECT_FALSE (gui->setScale (p, -1.0));
     EXPECT_FALSE (gui->setScale (p, std::nan ("")));
 
+    gui->destroy (p);
+}
+
+// Host scales of real desktops are taken and anything else is refused; none
+// changes the size the user chose, and scale 1 brings the editor back to it
+// exactly.
+TEST_F (ModuleTest, HostScalesAreBoundedAndLeaveTheUsersScaleAlone)
+{
+    Instance instance (factory(), host);
+    const auto* gui = instance.gui;
+    const auto* p = instance.plugin;
+    ASSERT_TRUE (gui->create (p, "x11", false));
+
+    const auto storedScale = TemporaryHome::readSetting ("uiScale", "none");
+    const auto design = expectedOpeningSize();
+    const auto sizeNow = [&]
+    {
+        uint32_t w = 0, h = 0;
+        EXPECT_TRUE (gui->getSize (p, &w, &h));
+        return std::make_pair (w, h);
+    };
+    ASSERT_EQ (sizeNow(), design);
+
+    const auto inf = std::numeric_limits<double>::infinity();
+    struct Case { const char* what; std::vector<double> scales; };
+    const Case cases[] {
+        { "a millionth", { 1e-6 } },
+        { "1e-300", { 1e-300 } },
+        { "the smallest double", { std::numeric_limits<double>::denorm_min() } },
+        { "zero", { 0.0 } },
+        { "negative zero", { -0.0 } },
+        { "negative", { -2.0 } },
+        { "NaN", { std::nan ("") } },
+        { "infinity", { inf } },
+        { "minus infinity", { -inf } },
+        { "1e300", { 1e300 } },
+        { "just below a half", { 0.4999 } },
+        { "just above five", { 5.0001 } },
+        { "0.7", { 0.7 } },
+        { "a half", { 0.5 } },
+        { "five", { 5.0 } },
+        { "a walk", { 1.25, 0.7, 1e-6, 3.3, 0.55, 1.75, 4.1 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+
+        for (const auto scale : c.scales)
+        {
+            const auto sane = scale >= 0.5 && scale <= 5.0;
+            EXPECT_EQ (gui->setScale (p, scale), sane) << scale;
+
+            if (! sane)
+                continue;
+
+            // The window holds the editor at that scale, and the host hears of it.
+            const auto size = sizeNow();
+            EXPECT_NEAR ((double) size.first, design.first * scale, 1.0) << scale;
+            EXPECT_NEAR ((double) size.second, design.second * scale, 1.0) << scale;
+            ASSERT_FALSE (host.resizeRequests.empty());
+            EXPECT_EQ (host.resizeRequests.back(), size);
+        }
+
+        ASSERT_TRUE (gui->setScale (p, 1.0));
+        EXPECT_EQ (sizeNow(), design);
+        EXPECT_EQ (TemporaryHome::readSetting ("uiScale", "none"), storedScale);
+    }
+
+    // A new editor opens at the size this one came back to.
+    gui->destroy (p);
+    ASSERT_TRUE (gui->create (p, "x11", false));
+    EXPECT_EQ (sizeNow(), design);
     gui->destroy (p);
 }
 

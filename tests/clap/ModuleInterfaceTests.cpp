@@ -236,6 +236,83 @@ TEST_F (ModuleTest, TextConversionsRefuseBadArgumentsAndTruncateSafely)
     EXPECT_NEAR (value, 20000.0, 1e-2);
 }
 
+// Text that holds no number gives no value. A number may come with the
+// spaces and the unit a host or a user writes around it; the value is then
+// clamped and stepped as a host value is.
+TEST_F (ModuleTest, TextToValueTakesNumbersOnly)
+{
+    Instance instance (factory(), host);
+    const auto ids = instance.paramIds();
+    const auto midFreq = ids[(size_t) indexOfParameter ("outMidFA")];
+    const auto midGain = ids[(size_t) indexOfParameter ("outMidGA")];
+    const auto delta = ids[(size_t) indexOfParameter ("outDeltaA")];
+    const auto bypass = ids[(size_t) indexOfParameter ("bypass")];
+    const auto mix = ids[(size_t) indexOfParameter ("mix")];
+
+    struct Case { Id id; const char* text; bool taken; double value; };
+    const Case cases[] {
+        { midFreq, "abc", false, 0 },
+        { midFreq, "", false, 0 },
+        { midFreq, "   ", false, 0 },
+        { midFreq, "Hz", false, 0 },
+        { midFreq, "-", false, 0 },
+        { midFreq, ".", false, 0 },
+        { midFreq, "e5", false, 0 },
+        { midFreq, "nan", false, 0 },
+        { midFreq, "NaN", false, 0 },
+        { midFreq, "inf", false, 0 },
+        { midFreq, "-inf", false, 0 },
+        { midFreq, "Infinity", false, 0 },
+        { midFreq, "1e999", false, 0 },
+        { midFreq, "12 apples", false, 0 },
+        { midFreq, "1,5", false, 0 },
+        { midFreq, "0x10", false, 0 },
+        { midFreq, "1000 Hz Hz", false, 0 },
+        { midFreq, "1000", true, 1000 },
+        { midFreq, "  1000 Hz  ", true, 1000 },
+        { midFreq, "1000hz", true, 1000 },
+        { midFreq, "1.5 kHz", true, 1500 },
+        { midFreq, "1e3", true, 1000 },
+        { midFreq, "2.5E+3", true, 2500 },
+        { midFreq, "5.", true, 20 },
+        { midFreq, "-5", true, 20 },
+        { midFreq, "99999", true, 20000 },
+        { midFreq, "1e-999", true, 20 },
+        { midGain, "+3.5 dB", true, 3.5 },
+        { midGain, "-6dB", true, -6 },
+        { midGain, "dB", false, 0 },
+        { mix, ".25", true, 0.25 },
+        { mix, "-.5", true, 0 },
+        { delta, "2", true, 2 },
+        { delta, " 1 ", true, 1 },
+        { delta, "1.7", true, 1 },
+        { delta, "7", true, 2 },
+        { delta, "two", false, 0 },
+        { delta, "inf", false, 0 },
+        { bypass, "On", true, 1 },
+        { bypass, " off ", true, 0 },
+        { bypass, "TRUE", true, 1 },
+        { bypass, "no", true, 0 },
+        { bypass, "1", true, 1 },
+        { bypass, "0", true, 0 },
+        { bypass, "abc", false, 0 },
+        { bypass, "", false, 0 },
+        { bypass, "nan", false, 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String ("\"") + c.text + "\" for " + juce::String (c.id));
+        double value = -12345.0;
+        ASSERT_EQ (instance.params->textToValue (instance.plugin, c.id, c.text, &value), c.taken);
+
+        if (c.taken)
+        {
+            EXPECT_NEAR (value, c.value, std::max (1e-3, std::abs (c.value) * 1e-6));
+        }
+    }
+}
+
 TEST_F (ModuleTest, HostValuesSetOutsideProcessingAreKeptAndNotEchoed)
 {
     Instance instance (factory(), host);

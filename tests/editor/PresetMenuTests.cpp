@@ -3,6 +3,12 @@
 // folder), the X clipboard, the confirmations and the warning boxes.
 #include "TopPanelFixture.h"
 #include "editor/Settings.h"
+#include "engine/XmlInput.h"
+
+#include <limits>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace tavo::test;
 
@@ -21,6 +27,18 @@ juce::String storedLastFolder()
         if (value->getStringAttribute ("name") == "lastFileChooserDir")
             return value->getStringAttribute ("val");
     return {};
+}
+
+juce::File settingsFile() { return PanelTest::home().getChildFile (".Tavo").getChildFile ("Tavo.settings"); }
+
+juce::String repeated (const char* utf8, int times)
+{
+    return juce::String::repeatedString (juce::String::fromUTF8 (utf8), times);
+}
+
+juce::String nameTooLongMessage()
+{
+    return juce::String::fromUTF8 ("Export failed. The file name is too long \xe2\x80\x94 choose a shorter name.");
 }
 
 const char* const presetMenuTexts[] { "Save", "Save As...", "Rename/Edit...", "Copy", "Paste",
@@ -341,4 +359,186 @@ TEST_F (PresetMenu, PasteRefusesTextThatIsNoPreset)
     choose ("Paste");
     settle (200);
     EXPECT_TRUE (openAlerts().empty());
+}
+
+// Folders as the file system holds them, in raw bytes: only a path the
+// settings file carries as it is, naming that folder, is stored.
+TEST_F (PresetMenu, OnlyAFolderTheSettingsFileCanCarryIsStored)
+{
+    struct Case { const char* what; std::string name; bool stored; };
+    const Case cases[] {
+        { "plain", "Presets", true },
+        { "XML's own characters", "a & b <c> \"d\" 'e'", true },
+        { "beyond ASCII", "caf\xc3\xa9 \xe9\x9f\xb3\xe8\x89\xb2 \xf0\x9f\x8e\x9b", true },
+        { "a tab", "a\tb", true },
+        { "a line feed", "a\nb", true },
+        { "a carriage return", "a\rb", true },
+        { "delete", "a\x7f", true },
+        { "U+FFFD", "a\xef\xbf\xbd", true },
+        { "a control character", "a\x01", false },
+        { "backspace", "a\x08", false },
+        { "escape", "a\x1b", false },
+        { "U+FFFE", "a\xef\xbf\xbe", false },
+        { "Latin-1 e grave", "caf\xe8", false },
+        { "Latin-1 e acute", "caf\xe9", false },
+        { "a lone continuation byte", "a\x80", false },
+        { "0xff", "a\xff", false },
+        { "an encoded surrogate", "a\xed\xa0\x80", false },
+        { "an overlong slash", "a\xc0\xaf", false },
+    };
+    const auto base = scratch();
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto folder = std::string (base.getFullPathName().toRawUTF8()) + "/" + c.name;
+        ASSERT_EQ (::mkdir (folder.c_str(), 0700), 0);
+        // JUCE cannot name every one of these to delete it.
+        struct Remove { std::string path; ~Remove() { ::rmdir (path.c_str()); } } remove { folder };
+        getSettings()->setValue ("lastFileChooserDir", base.getFullPathName());
+        getSettings()->saveIfNeeded();
+
+        chooserWillAnswer (folder + "/bank.xml");
+        choose ("Import bank...");
+        auto* confirm = waitForAlert();
+        ASSERT_NE (confirm, nullptr);
+        press (*confirm, "Cancel");
+
+        // As the next start reads the file.
+        const auto xml = parseUntrustedXmlFile (settingsFile(), XmlLimits { 64 << 10, 16, 256, 256 });
+        ASSERT_NE (xml, nullptr) << "stored as the reader refuses it";
+        const auto* stored = xml->getChildByAttribute ("name", "lastFileChooserDir");
+        ASSERT_NE (stored, nullptr);
+        const auto expected = c.stored ? juce::File (juce::String::fromUTF8 (folder.c_str())) : base;
+        EXPECT_EQ (stored->getStringAttribute ("val"), expected.getFullPathName());
+
+        if (c.stored)
+        {
+            openNewPanel();
+            EXPECT_EQ (panel->lastDirectory.getFullPathName(), expected.getFullPathName());
+        }
+    }
+}
+
+TEST_F (PresetMenu, WithoutTheDocumentsFolderTheDialogsStartAtHome)
+{
+    const auto documents = home().getChildFile ("Documents");
+    const auto aside = home().getChildFile ("Documents.aside");
+    ASSERT_TRUE (documents.moveFileTo (aside));
+    struct PutBack { juce::File from, to; ~PutBack() { from.moveFileTo (to); } } putBack { aside, documents };
+
+    processor->setCurrentSlot (5);
+    const auto startsAtHome = [this] (const char* item)
+    {
+        SCOPED_TRACE (item);
+        chooserWillCancel();
+        const auto runs = chooserRuns().size();
+        choose (item);
+        ASSERT_TRUE (waitUntil ([&] { return chooserRuns().size() > runs; }));
+        settle (150);
+        EXPECT_EQ (chooserRuns().back().folder, home().getFullPathName());
+        EXPECT_FALSE (chooserRuns().back().args.contains ("--filename=Documents"));
+    };
+
+    openNewPanel();
+    EXPECT_EQ (panel->lastDirectory.getFullPathName(), home().getFullPathName());
+    for (auto* item : { "Import preset...", "Import bank...", "Export bank..." })
+        startsAtHome (item);
+
+    // A remembered folder that goes while the editor is open.
+    const auto folder = scratch();
+    chooserWillAnswer (folder.getChildFile ("bank.xml"));
+    choose ("Export bank...");
+    ASSERT_TRUE (waitUntil ([&] { return folder.getChildFile ("bank.xml").existsAsFile(); }));
+    ASSERT_TRUE (folder.deleteRecursively());
+    startsAtHome ("Import preset...");
+}
+
+TEST_F (PresetMenu, LongPresetNamesProposeFileNamesThatFit)
+{
+    struct Case { const char* what; juce::String name; };
+    const Case cases[] {
+        { "300 letters", repeated ("a", 300) },
+        { "two-byte letters", repeated ("\xc3\xa9", 150) },
+        { "three-byte letters", repeated ("\xe9\x9f\xb3", 100) },
+        { "four-byte letters, cut inside one", "a" + repeated ("\xf0\x9f\x8e\x9b", 100) },
+        { "words", repeated ("Long Pad ", 40) },
+    };
+    const auto folder = scratch();
+    getSettings()->setValue ("lastFileChooserDir", folder.getFullPathName());
+    openNewPanel();
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const std::string name = c.name.toStdString();
+        fillSlots ({ { 4, name.c_str() } }, 4);
+        ASSERT_EQ (processor->getSlotName (4), c.name);
+        chooserWillCancel();
+        const auto runs = chooserRuns().size();
+        choose ("Export preset...");
+        ASSERT_TRUE (waitUntil ([&] { return chooserRuns().size() > runs; }));
+        settle (150);
+
+        juce::String proposed;
+        const auto run = chooserRuns().back();
+        for (auto& arg : run.args)
+            if (arg.startsWith ("--filename="))
+                proposed = arg.fromFirstOccurrenceOf ("=", false, false);
+
+        // As long as fits, never part of a character, the extension whole.
+        EXPECT_LE (proposed.getNumBytesAsUTF8(), 255u);
+        EXPECT_TRUE (juce::CharPointer_UTF8::isValidString (proposed.toRawUTF8(), std::numeric_limits<int>::max()));
+        ASSERT_TRUE (proposed.endsWith (".tavo.xml"));
+        const auto stem = proposed.dropLastCharacters (9);
+        const auto whole = c.name.replaceCharacter (' ', '_');
+        EXPECT_TRUE (whole.startsWith (stem));
+        EXPECT_GT ((whole.substring (0, stem.length() + 1) + ".tavo.xml").getNumBytesAsUTF8(), 255u);
+    }
+}
+
+TEST_F (PresetMenu, ExportsUnderNamesUpToTheLimitAndSaysWhenANameIsTooLong)
+{
+    fillSlots ({ { 3, "Three" } }, 3);
+    const auto folder = scratch();
+
+    struct Case { const char* item; juce::String name; bool fits; };
+    const Case cases[] {
+        { "Export preset...", repeated ("n", 234) + ".tavo.xml", true },          // 243 bytes
+        { "Export preset...", repeated ("n", 246) + ".tavo.xml", true },          // 255
+        { "Export preset...", repeated ("\xc3\xa9", 123) + ".tavo.xml", true },   // 255 in 132 letters
+        { "Export bank...", repeated ("b", 251) + ".xml", true },                 // 255
+        { "Export preset...", repeated ("n", 247) + ".tavo.xml", false },         // 256
+        { "Export preset...", repeated ("\xc3\xa9", 124) + ".tavo.xml", false },  // 257 in 133 letters
+        { "Export bank...", repeated ("b", 300) + ".xml", false },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.item) + " " + juce::String (c.name.getNumBytesAsUTF8()) + " bytes");
+        const auto file = folder.getChildFile (c.name);
+        chooserWillAnswer (file);
+        choose (c.item);
+
+        if (c.fits)
+        {
+            ASSERT_TRUE (waitUntil ([&] { return file.existsAsFile(); }));
+            settle (100);
+            EXPECT_TRUE (openAlerts().empty());
+        }
+        else
+        {
+            expectOneWarning (juce::String (c.item) == "Export bank..." ? "Export bank" : "Export preset", nameTooLongMessage());
+        }
+
+        // Nothing is left beside it.
+        EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), c.fits ? 1 : 0);
+        file.deleteFile();
+    }
+
+    // What was written at the limit reads back.
+    const auto atLimit = folder.getChildFile (repeated ("n", 246) + ".tavo.xml");
+    ASSERT_TRUE (processor->exportSlotToFile (3, atLimit));
+    ASSERT_TRUE (processor->importSlotFromFile (7, atLimit));
+    EXPECT_EQ (processor->getSlotName (7), "Three");
 }

@@ -1,4 +1,5 @@
 #include "editor/Settings.h"
+#include "engine/XmlInput.h"
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
@@ -191,6 +192,70 @@ TEST_F (FreshHome, ADamagedFileGivesTheDefaultsAndIsReplacedOnSave)
         ASSERT_NE (xml, nullptr);
         EXPECT_TRUE (xml->hasTagName ("PROPERTIES"));
         EXPECT_EQ (readWithProbe (home)["uiScale"], "1.25");
+
+        home.getChildFile (".Tavo").deleteRecursively();
+    }
+}
+
+// A value that holds a character XML cannot carry (as earlier versions
+// stored some folder names) costs that value only: the others are read, and
+// the next start finds a file the guarded reader takes. Damage to the
+// layout itself still costs the whole file.
+TEST_F (FreshHome, AFileWithAnUnreadableValueKeepsItsOtherValues)
+{
+    const std::string good = R"(<VALUE name="uiScale" val="1.5"/><VALUE name="optShowInSpec" val="0"/>)"
+                             R"(<VALUE name="optShowBranding" val="0"/><VALUE name="optPerfMode" val="1"/>)";
+    const auto file = [&good] (const std::string& damaged, const std::string& root = "PROPERTIES")
+    {
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<" + root + ">" + good + damaged + "</PROPERTIES>\n";
+    };
+
+    const Readings kept { { "uiScale", "1.5" },          { "optShowInSpec", "0" }, { "optShowOutSpec", "1" },
+                          { "optShowBranding", "0" },     { "optPerfMode", "1" },   { "lastFileChooserDir", "" } };
+    const Readings keptWithTheFolder { { "uiScale", "1.5" }, { "optPerfMode", "1" }, { "lastFileChooserDir", "/music/presets" } };
+
+    const struct { const char* what; std::string bytes; Readings expected; } cases[] = {
+        { "a reference to a control character", file (R"(<VALUE name="lastFileChooserDir" val="/tmp/a&#1;b"/>)"), kept },
+        { "a hexadecimal reference to backspace", file (R"(<VALUE name="lastFileChooserDir" val="/tmp/&#x8;"/>)"), kept },
+        { "a reference to a noncharacter", file (R"(<VALUE name="lastFileChooserDir" val="/tmp/&#65534;"/>)"), kept },
+        { "a reference to a surrogate", file (R"(<VALUE name="lastFileChooserDir" val="/tmp/&#xD800;"/>)"), kept },
+        { "a reference past Unicode", file (R"(<VALUE name="lastFileChooserDir" val="/tmp/&#99999999999;"/>)"), kept },
+        { "a reference to zero", file (R"(<VALUE name="lastFileChooserDir" val="&#0;"/>)"), kept },
+        { "a raw control character", file ("<VALUE name=\"lastFileChooserDir\" val=\"/tmp/a\x1b\"/>"), kept },
+        { "a zero byte", file ("<VALUE name=\"lastFileChooserDir\" val=\"/tmp/a" + std::string (1, '\0') + "\"/>"), kept },
+        { "a byte that is not UTF-8", file ("<VALUE name=\"lastFileChooserDir\" val=\"/tmp/caf\xe9\"/>"), kept },
+        { "a cut UTF-8 sequence", file ("<VALUE name=\"lastFileChooserDir\" val=\"/tmp/\xe2\x82\"/>"), kept },
+        { "one in a key", file (R"(<VALUE name="x&#1;" val="1"/><VALUE name="lastFileChooserDir" val="/music/presets"/>)"),
+          keptWithTheFolder },
+        { "one after a good folder value",
+          file (R"(<VALUE name="lastFileChooserDir" val="/music/presets"/><VALUE name="other" val="&#2;"/>)"), keptWithTheFolder },
+        { "one in a comment", file ("<!-- \x01 &#1; -->"), kept },
+        { "with a byte-order mark", "\xef\xbb\xbf" + file (R"(<VALUE name="lastFileChooserDir" val="&#1;"/>)"), kept },
+        { "one in the root element", file ("", "PROPERTIES a=\"&#1;\""), defaults },
+        { "one in an end tag", file (R"(<VALUE name="lastFileChooserDir" val="/tmp"></VALUE&#1;>)"), defaults },
+        { "one beside a value held as an element",
+          file (R"(<VALUE name="a" val="&#1;"/><VALUE name="x"><a/></VALUE>)"), defaults },
+        { "one beside an entity declaration",
+          R"(<!DOCTYPE PROPERTIES [<!ENTITY a "a">]><PROPERTIES><VALUE name="optPerfMode" val="&#1;"/></PROPERTIES>)", defaults },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ASSERT_TRUE (settingsFile().getParentDirectory().createDirectory());
+        ASSERT_TRUE (settingsFile().replaceWithData (c.bytes.data(), c.bytes.size()));
+
+        expectReadings (readWithProbe (home), c.expected);
+
+        // The values kept are on disk again, in a file the next start reads
+        // as it is; the file as it was lies beside it.
+        const auto xml = parseUntrustedXmlFile (settingsFile(), XmlLimits { 64 << 10, 16, 256, 256 });
+        EXPECT_EQ (xml != nullptr, c.expected != defaults);
+        expectReadings (readWithProbe (home), c.expected);
+
+        juce::MemoryBlock keptBytes;
+        EXPECT_TRUE (settingsFile().getSiblingFile ("Tavo.settings.damaged").loadFileAsData (keptBytes));
+        EXPECT_TRUE (keptBytes == juce::MemoryBlock (c.bytes.data(), c.bytes.size()));
 
         home.getChildFile (".Tavo").deleteRecursively();
     }

@@ -241,6 +241,11 @@ void PanelTest::chooserWillAnswer (const juce::File& file)
     OutsideWorld::logFile ("answer").replaceWithText (file.getFullPathName(), false, false, "\n");
 }
 
+void PanelTest::chooserWillAnswer (const std::string& pathBytes)
+{
+    OutsideWorld::logFile ("answer").replaceWithData (pathBytes.data(), pathBytes.size());
+}
+
 void PanelTest::chooserWillCancel()
 {
     OutsideWorld::logFile ("answer").deleteFile();

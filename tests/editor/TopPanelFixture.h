@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -66,6 +67,7 @@ protected:
 
     // The file chooser stand-in answers with this file, or cancels.
     static void chooserWillAnswer (const juce::File&);
+    static void chooserWillAnswer (const std::string& pathBytes); // any bytes, as a file system may hold
     static void chooserWillCancel();
     struct ChooserRun
     {
