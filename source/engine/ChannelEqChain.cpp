@@ -57,6 +57,32 @@ void ChannelEqChain::reset() noexcept
     dcBlock.clear();
 }
 
+namespace
+{
+// Full-scale noise through the harshest setting jumps leaves states in the
+// millions; states at this limit ring out through the loudest setting at a
+// few ten thousand times their size, still far inside the float range that
+// every section's output is narrowed to.
+constexpr double runawayStateLimit = 1.0e20;
+
+// The sum is NaN or infinite as soon as one of the states is.
+inline double stateMagnitude (const Biquad& s) noexcept
+{
+    return std::abs (s.s1) + std::abs (s.s2);
+}
+} // namespace
+
+void ChannelEqChain::clearIfRunaway() noexcept
+{
+    // The path that did not run holds zeros.
+    const double sum = modeX ? stateMagnitude (tilt.bassTilt) + stateMagnitude (tilt.mid) + stateMagnitude (tilt.trebTilt)
+                             : stateMagnitude (pass.highPass) + stateMagnitude (pass.mid) + stateMagnitude (pass.lowPass);
+
+    // Written so that NaN fails the test.
+    if (! (sum + stateMagnitude (dcBlock) < runawayStateLimit))
+        reset();
+}
+
 void ChannelEqChain::setModeX (bool x) noexcept
 {
     if (x == modeX)

@@ -187,6 +187,11 @@ struct ChannelEqChain
     // Reads the twelve values by id from the parameter tree and applies them.
     void updateFromParameters (juce::AudioProcessorValueTreeState& parameters, const ChainParameterIds& ids);
 
+    // Once per block, after its samples: a chain whose running sections hold
+    // a state that is not finite, or beyond any that audio leaves, starts
+    // again from silence, so one bad sample costs at most the block it came in.
+    void clearIfRunaway() noexcept;
+
     inline float processFiltered (float x) noexcept
     {
         const float y = modeX ? tilt.process (x) : pass.process (x);

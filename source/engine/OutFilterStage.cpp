@@ -40,6 +40,8 @@ void OutFilterStage::process (juce::AudioBuffer<float>& buffer, juce::AudioProce
     processSamples (buffer,
                     parameters.getRawParameterValue ("msMode")->load(),
                     parameters.getRawParameterValue ("mix")->load());
+    chainA.clearIfRunaway();
+    chainB.clearIfRunaway();
 }
 
 namespace
@@ -60,6 +62,8 @@ void OutFilterStage::process (juce::AudioBuffer<float>& buffer, const StageParam
     chainB.setDeltaMode ((int) parameters.deltaB->load());
 
     processSamplesPaired (buffer, parameters.msMode->load(), parameters.mix->load());
+    chainA.clearIfRunaway();
+    chainB.clearIfRunaway();
 }
 
 namespace

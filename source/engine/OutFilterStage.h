@@ -51,6 +51,7 @@ struct OutFilterStage
     void reset() noexcept;
 
     // One block, looking every parameter up by id and designing every section.
+    // Both forms end with each chain's clearIfRunaway.
     void process (juce::AudioBuffer<float>& buffer, juce::AudioProcessorValueTreeState& parameters);
 
     // The same block through resolved parameters and redesigning only the

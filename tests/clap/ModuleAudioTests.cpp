@@ -263,6 +263,76 @@ TEST_F (ModuleTest, ProcessWithoutUsableBuffersKeepsTheEventsAndReportsAnError)
     EXPECT_DOUBLE_EQ (instance.value (ids[28]), 0.25);
 }
 
+TEST_F (ModuleTest, OneBadSampleSpoilsNoMoreThanItsBlock)
+{
+    const float spikes[] { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                           -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::max(),
+                           -std::numeric_limits<float>::max(), 1.0e38f };
+    const uint32_t frames = 512, blocks = 40, at = 1000;
+
+    // After the spoiled block the user tries bypass on and off, the P/X
+    // switch, or reloading the saved state (all as the host would, by events
+    // or through the state extension); from then on everything is finite.
+    enum Action { none, bypassOnOff, modeToggle, stateReload };
+    const char* const actionNames[] { "", ", bypass on and off", ", P/X toggle", ", state reload" };
+
+    for (const float spike : spikes)
+        for (const bool modeX : { false, true })
+            for (const bool ms : { false, true })
+                for (const Action action : { none, bypassOnOff, modeToggle, stateReload })
+                {
+                    SCOPED_TRACE (juce::String ("spike ") + juce::String (spike) + (modeX ? " X" : " P")
+                                  + (ms ? " M/S" : " L/R") + actionNames[action]);
+
+                    Instance instance (factory(), host);
+                    const auto ids = instance.paramIds();
+                    const auto id = [&ids] (const char* name) { return ids[(size_t) indexOfParameter (name)]; };
+
+                    for (const char* ch : { "A", "B" })
+                    {
+                        const juce::String c (ch);
+                        instance.setValue (id (("outHpQ" + c).toRawUTF8()), 6.0);
+                        instance.setValue (id (("outMidG" + c).toRawUTF8()), 9.0);
+                        instance.setValue (id (("outLp" + c).toRawUTF8()), 9000.0);
+                        instance.setValue (id (("outLpQ" + c).toRawUTF8()), 6.0);
+                        instance.setValue (id (("outBassTiltG" + c).toRawUTF8()), 8.0);
+                        instance.setValue (id (("outEqModeX" + c).toRawUTF8()), modeX ? 1.0 : 0.0);
+                    }
+                    instance.setValue (id ("msMode"), ms ? 1.0 : 0.0);
+                    instance.setValue (id ("mix"), 0.7);
+                    const auto saved = instance.save();
+                    ASSERT_TRUE (instance.activate (48000.0, frames));
+
+                    auto signal = testSignal (frames * blocks, 48000.0, 9);
+                    signal[0][at] = spike;
+
+                    for (uint32_t b = 0; b < blocks; ++b)
+                    {
+                        EventList events;
+                        if (action == bypassOnOff && (b == 2 || b == 3))
+                            events.addValue (0, id ("bypass"), b == 2 ? 1.0 : 0.0);
+                        if (action == modeToggle && (b == 2 || b == 3))
+                            for (const char* name : { "outEqModeXA", "outEqModeXB" })
+                                events.addValue (0, id (name), (b == 2) != modeX ? 1.0 : 0.0);
+                        // While active: deactivating clears the filters anyway.
+                        if (action == stateReload && b == 2)
+                        {
+                            ASSERT_TRUE (instance.load (saved));
+                        }
+
+                        float* io[] = { signal[0].data() + b * frames, signal[1].data() + b * frames };
+                        ASSERT_EQ (instance.process (io, io, frames, events.input(), nullptr), processContinue);
+
+                        if (b > at / frames)
+                        {
+                            for (int ch = 0; ch < 2; ++ch)
+                                for (uint32_t i = 0; i < frames; ++i)
+                                    ASSERT_TRUE (std::isfinite (io[ch][i])) << "block " << b << " channel " << ch << " frame " << i;
+                        }
+                    }
+                }
+}
+
 TEST_F (ModuleTest, ProcessAllocatesNothing)
 {
     Instance instance (factory(), host);

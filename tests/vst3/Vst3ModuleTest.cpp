@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 
 namespace
 {
@@ -514,6 +515,86 @@ TEST_F (HostedTavo, AudioMatchesTheModelBitForBit)
         }
         EXPECT_EQ (mismatches, 0);
     }
+}
+
+// One spoiled input sample: the block that carries it may come out spoiled;
+// from the next block on the module is finite and sounds as the model does
+// with the channels that took the sample restarted from silence, through a
+// bypass on and off as well.
+TEST_F (HostedTavo, OneBadSampleSpoilsOnlyItsBlock)
+{
+    const float spikes[] { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                           -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::max(),
+                           -std::numeric_limits<float>::max(), 1.0e38f };
+
+    struct Layout
+    {
+        const char* what;
+        bool modeX, ms;
+        float mix;
+    };
+
+    const Layout layouts[] { { "P, L/R", false, false, 1.0f }, { "X, L/R, mix 0.5", true, false, 0.5f },
+                             { "P, M/S, mix 0.5", false, true, 0.5f }, { "X, M/S", true, true, 1.0f } };
+
+    const int blocks = 12, at = 1000, spoiledBlock = at / blockSize;
+
+    for (const float spike : spikes)
+        for (const auto& layout : layouts)
+            for (const bool bypassAfter : { false, true })
+            {
+                SCOPED_TRACE (juce::String ("spike ") + juce::String (spike) + ", " + layout.what
+                              + (bypassAfter ? ", bypass on and off" : ""));
+                load();
+                plugin->prepareToPlay (sampleRate, blockSize);
+                set ("outEqModeXA", layout.modeX ? 1.0f : 0.0f);
+                set ("outEqModeXB", layout.modeX ? 1.0f : 0.0f);
+                set ("msMode", layout.ms ? 1.0f : 0.0f);
+                set ("mix", layout.mix);
+
+                DefaultStage model;
+                model.a.modeX = model.b.modeX = layout.modeX;
+                model.ms = layout.ms;
+                model.mix = layout.mix;
+
+                const auto clean = makeSignal (blocks * blockSize, 5);
+                auto spoiled = clean;
+                spoiled.setSample (0, at, spike);
+
+                for (int b = 0; b < blocks; ++b)
+                {
+                    const bool bypassed = bypassAfter && b == spoiledBlock + 1;
+                    set ("bypass", bypassed ? 1.0f : 0.0f);
+
+                    juce::AudioBuffer<float> input (2, blockSize), buffer (2, blockSize);
+                    for (int ch = 0; ch < 2; ++ch)
+                    {
+                        input.copyFrom (ch, 0, clean, ch, b * blockSize, blockSize);
+                        buffer.copyFrom (ch, 0, spoiled, ch, b * blockSize, blockSize);
+                    }
+                    process (buffer);
+
+                    if (bypassed)
+                    {
+                        // The model's chains wait, as the module's do.
+                        for (int ch = 0; ch < 2; ++ch)
+                            for (int i = 0; i < blockSize; ++i)
+                                ASSERT_EQ (buffer.getSample (ch, i), input.getSample (ch, i));
+                        continue;
+                    }
+
+                    const int mismatches = countMismatches (model, input, buffer);
+                    EXPECT_TRUE (b == spoiledBlock || mismatches == 0) << "block " << b << ": " << mismatches;
+
+                    // The channels the sample reached start again from silence.
+                    if (b == spoiledBlock)
+                    {
+                        model.a = DefaultChannel { layout.modeX };
+                        if (layout.ms)
+                            model.b = DefaultChannel { layout.modeX };
+                    }
+                }
+            }
 }
 
 TEST_F (HostedTavo, MixAndMidSideLaws)
