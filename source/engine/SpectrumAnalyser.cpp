@@ -82,7 +82,7 @@ bool SpectrumAnalyser::process() noexcept
             const float level = fftData[k] * 0.0009765625f;
             float db = floorDb;
             if (level > 0.0f)
-                db = juce::jmax (20.0f * std::log10 (level), floorDb);
+                db = juce::jlimit (floorDb, ceilingDb, 20.0f * std::log10 (level));
 
             const float old = spectrumDb[k];
             const float now = db >= old ? db : juce::jmax (old - fallPerRefreshDb, db);

@@ -16,6 +16,9 @@ public:
     static constexpr int fftSize = 1 << fftOrder;
     static constexpr int numBins = fftSize / 2;
     static constexpr float floorDb = -90.0f;
+    // Ten times full scale; an overflowing or infinite level shows here and
+    // falls back into view like any other, instead of standing for good.
+    static constexpr float ceilingDb = 20.0f;
     static constexpr float fallPerRefreshDb = 1.5f;
 
     SpectrumAnalyser();

@@ -274,6 +274,37 @@ TEST (SpectrumAnalyser, ANotANumberBinReadsAsSilence)
         ASSERT_EQ (db, -90.0f);
 }
 
+// One infinite or overflowing sample leaves no lasting mark: its levels stand
+// at the ceiling and fall from there like any others.
+TEST (SpectrumAnalyser, AnInfiniteOrHugeSampleFallsBackToTheFloor)
+{
+    for (float spike : { std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                         std::numeric_limits<float>::max(), 1.0e38f })
+    {
+        SCOPED_TRACE (spike);
+        SpectrumAnalyser tap;
+        tap.setEnabled (true);
+
+        auto block = sineBlock (2, 1007.8125);
+        block.setSample (0, 700, spike);
+        tap.push (block);
+        tap.process();
+
+        for (float db : tap.spectrumDb)
+            ASSERT_TRUE (db <= SpectrumAnalyser::ceilingDb && db >= SpectrumAnalyser::floorDb) << db;
+
+        const int fallToFloor = (int) std::ceil ((SpectrumAnalyser::ceilingDb - SpectrumAnalyser::floorDb) / SpectrumAnalyser::fallPerRefreshDb);
+        for (int refresh = 0; refresh < fallToFloor; ++refresh)
+        {
+            tap.push (constantBlock (0.0f));
+            tap.process();
+        }
+
+        for (float db : tap.spectrumDb)
+            ASSERT_EQ (db, SpectrumAnalyser::floorDb);
+    }
+}
+
 TEST (SpectrumAnalyser, ProcessorFeedsInputAndOutputTaps)
 {
     juce::ScopedJuceInitialiser_GUI juceInit;
