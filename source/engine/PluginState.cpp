@@ -2,12 +2,38 @@
 #include "StateTrees.h"
 #include "TavoAudioProcessor.h"
 
+#include <vector>
+
 using namespace stateTrees;
 
 namespace
 {
 // The envelope of copyXmlToBinary: magic, text length, text, a zero byte.
 constexpr juce::uint32 chunkMagic = 0x21324356;
+
+// The bank as the plug-in keeps it: its slots and the current slot (0 when
+// it has none). Nothing reads anything else in it, and it would travel into
+// every project saved after this one; the bank file import skips the same.
+juce::ValueTree restoredBank (juce::ValueTree chunkBank)
+{
+    juce::ValueTree bank (presetBankType);
+    bank.setProperty (currentSlotId, chunkBank.getProperty (currentSlotId, 0), nullptr);
+
+    // Moved, not copied; and not removed one by one from between others,
+    // which would shift the rest each time.
+    std::vector<juce::ValueTree> slots;
+
+    for (const auto& child : chunkBank)
+        if (child.hasType (slotType))
+            slots.push_back (child);
+
+    chunkBank.removeAllChildren (nullptr);
+
+    for (const auto& slot : slots)
+        bank.appendChild (slot, nullptr);
+
+    return bank;
+}
 } // namespace
 
 void TavoAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
@@ -59,10 +85,14 @@ bool TavoAudioProcessor::restoreState (const void* data, int sizeInBytes)
     if (! tree.isValid())
         return false;
 
-    auto bank = tree.getChildWithName (presetBankType);
+    const auto chunkBank = tree.getChildWithName (presetBankType);
+    juce::ValueTree bank;
 
-    if (bank.isValid())
-        tree.removeChild (bank, nullptr);
+    if (chunkBank.isValid())
+    {
+        tree.removeChild (chunkBank, nullptr);
+        bank = restoredBank (chunkBank);
+    }
 
     // Only what this plug-in could have written: a state it would write back
     // beyond what it reads would be lost on the next restore.
@@ -72,9 +102,6 @@ bool TavoAudioProcessor::restoreState (const void* data, int sizeInBytes)
 
     if (bank.isValid())
     {
-        if (! bank.hasProperty (currentSlotId))
-            bank.setProperty (currentSlotId, 0, nullptr);
-
         const juce::ScopedLock sl (bankLock);
         presetBank = bank;
     }

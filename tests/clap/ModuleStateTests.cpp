@@ -2,6 +2,8 @@
 // few bytes at a time, and no change at all for anything it cannot read.
 #include "ModuleFixture.h"
 
+#include <StateChunkText.h>
+
 namespace tavo::test::clap
 {
 namespace
@@ -130,6 +132,7 @@ TEST_F (ModuleTest, RefusesStateItCannotReadAndChangesNothing)
     std::string deep = "<TavoState>";
     for (int i = 0; i < 200000; ++i) deep += "<a>";
 
+
     const std::vector<std::pair<const char*, std::vector<uint8_t>>> cases {
         { "empty", {} },
         { "header only", { good.begin(), good.begin() + 8 } },
@@ -143,12 +146,15 @@ TEST_F (ModuleTest, RefusesStateItCannotReadAndChangesNothing)
         { "random bytes", { 0x13, 0x37, 0x00, 0xff, 0x42, 0x42, 0x42, 0x42, 0x42, 0x42, 0x42 } },
         { "deeply nested", withText (deep) },
         { "processing instruction inside", withText (R"(<TavoState><PARAM id="mix" value="0.1"/>x<?pi?>y</TavoState>)") },
+        // As children of the bank these were once taken, and saved into
+        // every project after this one.
+        { "countless tiny elements", withText (sixteenMebibytesOf ("<a/>", true)) },
     };
 
     for (const auto& [name, bytes] : cases)
     {
         SCOPED_TRACE (name);
-        EXPECT_FALSE (instance.load (bytes, 3));
+        EXPECT_FALSE (instance.load (bytes, 4096));
         EXPECT_EQ (instance.values(), valuesBefore);
         EXPECT_EQ (instance.save(), good);
     }

@@ -251,6 +251,26 @@ TEST_F (StateChunk, CurrentSlotIsTakenAsItComes)
     }
 }
 
+// The bank keeps its slots and the current slot; anything else in it is
+// never read, and would otherwise go into every project saved afterwards.
+TEST_F (StateChunk, WhatTheBankHoldsBesideItsSlotsIsDropped)
+{
+    restore (makeChunk (stateXml ({}, R"(<PresetBank note="carried" currentSlot="3">)" + slotXml (1, "one", {})
+                                      + R"(<Foreign size="big"><Slot index="2" name="inside"/></Foreign>)"
+                                      + slotXml (3, "three", {}) + "<slot index=\"4\" name=\"lower case\"/></PresetBank>")));
+
+    EXPECT_EQ (processor->getCurrentSlot(), 3);
+    EXPECT_EQ (processor->getSlotName (1), "one");
+    EXPECT_FALSE (processor->isSlotUsed (2));
+    EXPECT_FALSE (processor->isSlotUsed (4));
+    EXPECT_EQ (bankXml(), R"(<PresetBank currentSlot="3"><Slot index="1" name="one"><TavoState/></Slot>)"
+                          R"(<Slot index="3" name="three"><TavoState/></Slot></PresetBank>)");
+
+    const auto saved = chunk();
+    restore (saved);
+    EXPECT_TRUE (chunk() == saved);
+}
+
 TEST_F (StateChunk, SecondBankChildStaysInTheStateUntilTheNextSave)
 {
     restore (makeChunk (stateXml ({}, "<PresetBank currentSlot=\"1\">" + slotXml (1, "first", {}) + "</PresetBank>"
@@ -335,6 +355,15 @@ TEST_F (StateChunk, BadChunksChangeNothing)
     std::string deep;
     for (int i = 0; i < 200000; ++i) deep += "<a>";
 
+    // More than any full bank holds: countless attributes on few elements.
+    std::string attributes = "<PresetBank>";
+    for (int element = 0; element < 1100; ++element)
+    {
+        attributes += "<a";
+        for (int i = 0; i < 256; ++i) attributes += " x" + std::to_string (i) + "=\"\"";
+        attributes += "/>";
+    }
+
     struct Case { std::string what; juce::MemoryBlock block; };
     std::vector<Case> cases;
 
@@ -362,6 +391,9 @@ TEST_F (StateChunk, BadChunksChangeNothing)
         { "entity with markup", makeChunk (R"(<TavoState>&<PARAM id="mix" value="0.1"/>;</TavoState>)") },
         { "character reference to nothing", makeChunk (R"(<TavoState><PARAM id="mix" value="&#0;"/></TavoState>)") },
         { "too large", makeChunk ("<TavoState>" + std::string (17u << 20, ' ') + "</TavoState>") },
+        { "countless tiny elements in the bank", makeChunk (sixteenMebibytesOf ("<a/>", true)) },
+        { "countless tiny elements in the state", makeChunk (sixteenMebibytesOf ("<a/>", false)) },
+        { "countless attributes in the bank", makeChunk (stateXml ({}, attributes + "</PresetBank>")) },
     });
 
     for (const auto& c : cases)

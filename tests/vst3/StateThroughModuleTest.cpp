@@ -6,11 +6,15 @@
 
 #include "Vst3Host.h"
 
+#include <StateChunkText.h>
+
 #include <gtest/gtest.h>
 
 using tavo::test::componentState;
 using tavo::test::expectedTrailer;
 using tavo::test::hostStateFor;
+using tavo::test::makeChunk;
+using tavo::test::sixteenMebibytesOf;
 
 namespace
 {
@@ -172,4 +176,19 @@ TEST_F (StateThroughModule, MalformedComponentStateChangesNothing)
         plugin->setStateInformation (hostState.getData(), (int) hostState.getSize());
         EXPECT_TRUE (componentState (hostStateOf (*plugin)) == before);
     }
+}
+
+// Inside the size limit, more elements than any full bank holds: refused
+// (as children of the bank they were once taken, and saved into every
+// project after this one), and the state stays as it was.
+TEST_F (StateThroughModule, AStateOfCountlessTinyElementsChangesNothing)
+{
+    auto plugin = load();
+    ASSERT_NE (plugin, nullptr);
+    plugin->getParameters()[28]->setValueNotifyingHost (0.25f);
+    const auto before = componentState (hostStateOf (*plugin));
+
+    const auto hostState = hostStateFor (makeChunk (sixteenMebibytesOf ("<a/>", true)) + expectedTrailer());
+    plugin->setStateInformation (hostState.getData(), (int) hostState.getSize());
+    EXPECT_TRUE (componentState (hostStateOf (*plugin)) == before);
 }
