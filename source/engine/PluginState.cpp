@@ -11,13 +11,28 @@ namespace
 // The envelope of copyXmlToBinary: magic, text length, text, a zero byte.
 constexpr juce::uint32 chunkMagic = 0x21324356;
 
-// The bank as the plug-in keeps it: its slots and the current slot (0 when
-// it has none). Nothing reads anything else in it, and it would travel into
-// every project saved after this one; the bank file import skips the same.
+// The current slot as this plug-in writes it: a plain decimal number of a
+// slot. Anything else (out of range, signed, not a number, too long to be
+// one) reads as Init, as a missing one does: the bank that comes with it is
+// kept, and the number that the instance then reports is what it saves.
+int restoredSlotNumber (const juce::var& value)
+{
+    const auto text = value.toString();
+
+    if (text.isEmpty() || text.length() > 3 || ! text.containsOnly ("0123456789"))
+        return 0;
+
+    const auto n = text.getIntValue();
+    return isSlotNumber (n) ? n : 0;
+}
+
+// The bank as the plug-in keeps it: its slots and the current slot. Nothing
+// reads anything else in it, and it would travel into every project saved
+// after this one; the bank file import skips the same.
 juce::ValueTree restoredBank (juce::ValueTree chunkBank)
 {
     juce::ValueTree bank (presetBankType);
-    bank.setProperty (currentSlotId, chunkBank.getProperty (currentSlotId, 0), nullptr);
+    bank.setProperty (currentSlotId, restoredSlotNumber (chunkBank[currentSlotId]), nullptr);
 
     // Moved, not copied; and not removed one by one from between others,
     // which would shift the rest each time.

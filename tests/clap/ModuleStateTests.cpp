@@ -175,6 +175,39 @@ TEST_F (ModuleTest, RefusesStateItCannotReadAndChangesNothing)
     EXPECT_DOUBLE_EQ (instance.value (instance.paramIds()[28]), 0.125);
 }
 
+// Values the parameters cannot hold exactly and a current slot that names no
+// slot: whatever the instance held before, it saves the same bytes, carrying
+// what its parameters hold and the slot it reports; they load to themselves.
+TEST_F (ModuleTest, AStateSavesTheSameBytesWhateverTheInstanceHeld)
+{
+    const auto chunk = bytesOf (makeChunk (valuesNoParameterHolds));
+    const auto expected = expectedParameters();
+
+    Instance fresh (factory(), host);
+    Instance holding (factory(), host);
+    const auto ids = holding.paramIds();
+    for (size_t i = 0; i < ids.size(); ++i)
+        holding.setValue (ids[i], expected[i].maxValue);
+
+    ASSERT_TRUE (fresh.load (chunk));
+    ASSERT_TRUE (holding.load (chunk));
+    const auto saved = fresh.save();
+    EXPECT_EQ (holding.save(), saved);
+    EXPECT_EQ (holding.values(), fresh.values());
+
+    const auto savedText = std::string (saved.begin() + 8, saved.end() - 1);
+    for (const auto* part : savedAfterValuesNoParameterHolds)
+        EXPECT_NE (savedText.find (part), std::string::npos) << part;
+
+    Instance next (factory(), host);
+    for (size_t i = 0; i < ids.size(); ++i)
+        next.setValue (ids[i], expected[i].minValue);
+    ASSERT_TRUE (next.load (saved));
+    EXPECT_EQ (next.save(), saved);
+
+    host.pump (40);
+}
+
 TEST_F (ModuleTest, SaveReportsAFailingStream)
 {
     Instance instance (factory(), host);

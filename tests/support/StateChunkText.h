@@ -41,4 +41,22 @@ inline std::string sixteenMebibytesOf (const std::string& element, bool inBank)
     return text + closing;
 }
 
+// Values that the parameters cannot hold as written (between steps, past the
+// range, a float no setting reaches) and a current slot that names no slot,
+// beside a stored slot 4.
+inline const std::string valuesNoParameterHolds =
+    R"(<?xml version="1.0" encoding="UTF-8"?> <TavoState>)"
+    R"(<PARAM id="bypass" value="0.49"/><PARAM id="outEqModeXA" value="3.0"/>)"
+    R"(<PARAM id="outBassTiltFB" value="249.9999542236328"/><PARAM id="mix" value="0.25"/>)"
+    R"(<PresetBank currentSlot="2147483647"><Slot index="4" name="Kept"><TavoState>)"
+    R"(<PARAM id="mix" value="0.5"/></TavoState></Slot></PresetBank></TavoState>)";
+
+// What a save after reading that chunk carries: the values the parameters
+// landed on and Init as the current slot, the slot kept.
+inline const char* const savedAfterValuesNoParameterHolds[] = {
+    R"(<PARAM id="bypass" value="0.0"/>)",
+    R"(<PARAM id="outEqModeXA" value="1.0"/>)",
+    R"(<PARAM id="outBassTiltFB" value="249.9998474121094"/>)",
+    R"(<PresetBank currentSlot="0"><Slot index="4" name="Kept">)",
+};
 } // namespace tavo::test
