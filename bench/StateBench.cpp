@@ -1,12 +1,52 @@
 // The state chunk with a full bank (all 127 slots stored), the modified test
-// the editor polls every 250 ms, and one undo record.
+// the editor polls every 250 ms, and one undo record; the refusal of a hostile
+// chunk, with the memory it takes.
 
 #include "FullBank.h"
+#include "StateChunkText.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <fstream>
+#include <malloc.h>
+#include <string>
+
+using tavo::test::makeChunk;
+using tavo::test::sixteenMebibytesOf;
+
 namespace
 {
+// Peak resident memory above what was resident when it was made, on Linux:
+// the allocator hands its free pages back (so that using them again shows)
+// and the high-water mark is set back to the resident size.
+class PeakMemory
+{
+public:
+    PeakMemory()
+    {
+        malloc_trim (0);
+        std::ofstream ("/proc/self/clear_refs") << "5";
+        start = kibibytes ("VmRSS:");
+    }
+
+    double growthInMiB() const { return (double) (kibibytes ("VmHWM:") - start) / 1024.0; }
+
+private:
+    static long kibibytes (const std::string& field)
+    {
+        std::ifstream status ("/proc/self/status");
+
+        for (std::string line; std::getline (status, line);)
+            if (line.rfind (field, 0) == 0)
+                return std::stol (line.substr (field.size()));
+
+        return 0;
+    }
+
+    long start = 0;
+};
+
 void BM_GetStateInformationFullBank (benchmark::State& state)
 {
     const auto processor = makeFullProcessor();
@@ -60,6 +100,79 @@ void BM_PasteSlotFullBank (benchmark::State& state)
     drainMessages();
 }
 
+// Restores a chunk that must be refused, measuring the memory it takes.
+void refuse (benchmark::State& state, const juce::MemoryBlock& chunk)
+{
+    TavoAudioProcessor processor;
+    double peak = 0.0;
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        PeakMemory memory;
+        state.ResumeTiming();
+
+        if (processor.restoreState (chunk.getData(), (int) chunk.getSize()))
+            state.SkipWithError ("taken");
+
+        state.PauseTiming();
+        peak = std::max (peak, memory.growthInMiB());
+        state.ResumeTiming();
+    }
+
+    state.counters["inputMiB"] = (double) chunk.getSize() / (1 << 20);
+    state.counters["peakMiB"] = peak;
+}
+
+void BM_RefuseCountlessTinyElements (benchmark::State& state)
+{
+    refuse (state, makeChunk (sixteenMebibytesOf ("<a/>", state.range (0) != 0)));
+}
+
+// Elements of so many attributes each (256 is as many as one may carry).
+void BM_RefuseCountlessAttributes (benchmark::State& state)
+{
+    std::string element = "<a";
+
+    for (int i = 0; i < (int) state.range (0); ++i)
+        element += " x" + std::to_string (i) + "=\"\"";
+
+    refuse (state, makeChunk (sixteenMebibytesOf (element + "/>", true)));
+}
+
+// The largest bank the limits let in: 127 slots of 1024 elements and 2048
+// attributes each, restored and written.
+void BM_SetStateInformationBankAtTheElementLimits (benchmark::State& state)
+{
+    std::string text = "<TavoState><PresetBank>";
+
+    for (int n = 1; n <= 127; ++n)
+    {
+        text += "<Slot index=\"" + std::to_string (n) + "\" name=\"x\"><TavoState s0=\"\" s1=\"\"><PARAM id=\"mix\" value=\"0.5\"/>";
+        for (int i = 0; i < 1021; ++i)
+            text += "<e p=\"\" q=\"\"/>";
+        text += "</TavoState></Slot>";
+    }
+
+    const auto chunk = makeChunk (text + "</PresetBank></TavoState>");
+    TavoAudioProcessor processor;
+    juce::MemoryBlock saved;
+
+    for (auto _ : state)
+    {
+        if (! processor.restoreState (chunk.getData(), (int) chunk.getSize()))
+            state.SkipWithError ("refused");
+
+        processor.getStateInformation (saved);
+
+        state.PauseTiming();
+        drainMessages();
+        state.ResumeTiming();
+    }
+
+    state.counters["inputMiB"] = (double) chunk.getSize() / (1 << 20);
+}
+
 void BM_IsDirty (benchmark::State& state)
 {
     const auto processor = makeFullProcessor();
@@ -86,5 +199,8 @@ BENCHMARK (BM_GetStateInformationFullBank)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_SetStateInformationFullBank)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_SaveCurrentToSlotFullBank)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_PasteSlotFullBank)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_RefuseCountlessTinyElements)->Arg (0)->Arg (1)->ArgName ("inBank")->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_RefuseCountlessAttributes)->Arg (16)->Arg (256)->ArgName ("perElement")->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_SetStateInformationBankAtTheElementLimits)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_IsDirty)->Arg (0)->Arg (1)->ArgName ("modified")->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_PushUndoSnapshot)->Unit (benchmark::kMicrosecond);

@@ -206,8 +206,11 @@ void TopPanel::timerCallback()
 
 void TopPanel::stepPreset (int delta)
 {
+    // Wide enough for any current slot and step: the processor keeps its slot
+    // in range, but the sum must not overflow if one ever is not.
     const auto current = processor->getCurrentSlot();
-    const auto target = juce::jlimit (0, stateTrees::lastSlot, current + delta);
+    const auto target = (int) juce::jlimit ((juce::int64) 0, (juce::int64) stateTrees::lastSlot,
+                                            (juce::int64) current + delta);
 
     if (target == current)
         return;

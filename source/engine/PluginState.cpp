@@ -2,12 +2,53 @@
 #include "StateTrees.h"
 #include "TavoAudioProcessor.h"
 
+#include <vector>
+
 using namespace stateTrees;
 
 namespace
 {
 // The envelope of copyXmlToBinary: magic, text length, text, a zero byte.
 constexpr juce::uint32 chunkMagic = 0x21324356;
+
+// The current slot as this plug-in writes it: a plain decimal number of a
+// slot. Anything else (out of range, signed, not a number, too long to be
+// one) reads as Init, as a missing one does: the bank that comes with it is
+// kept, and the number that the instance then reports is what it saves.
+int restoredSlotNumber (const juce::var& value)
+{
+    const auto text = value.toString();
+
+    if (text.isEmpty() || text.length() > 3 || ! text.containsOnly ("0123456789"))
+        return 0;
+
+    const auto n = text.getIntValue();
+    return isSlotNumber (n) ? n : 0;
+}
+
+// The bank as the plug-in keeps it: its slots and the current slot. Nothing
+// reads anything else in it, and it would travel into every project saved
+// after this one; the bank file import skips the same.
+juce::ValueTree restoredBank (juce::ValueTree chunkBank)
+{
+    juce::ValueTree bank (presetBankType);
+    bank.setProperty (currentSlotId, restoredSlotNumber (chunkBank[currentSlotId]), nullptr);
+
+    // Moved, not copied; and not removed one by one from between others,
+    // which would shift the rest each time.
+    std::vector<juce::ValueTree> slots;
+
+    for (const auto& child : chunkBank)
+        if (child.hasType (slotType))
+            slots.push_back (child);
+
+    chunkBank.removeAllChildren (nullptr);
+
+    for (const auto& slot : slots)
+        bank.appendChild (slot, nullptr);
+
+    return bank;
+}
 } // namespace
 
 void TavoAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
@@ -59,10 +100,14 @@ bool TavoAudioProcessor::restoreState (const void* data, int sizeInBytes)
     if (! tree.isValid())
         return false;
 
-    auto bank = tree.getChildWithName (presetBankType);
+    const auto chunkBank = tree.getChildWithName (presetBankType);
+    juce::ValueTree bank;
 
-    if (bank.isValid())
-        tree.removeChild (bank, nullptr);
+    if (chunkBank.isValid())
+    {
+        tree.removeChild (chunkBank, nullptr);
+        bank = restoredBank (chunkBank);
+    }
 
     // Only what this plug-in could have written: a state it would write back
     // beyond what it reads would be lost on the next restore.
@@ -72,9 +117,6 @@ bool TavoAudioProcessor::restoreState (const void* data, int sizeInBytes)
 
     if (bank.isValid())
     {
-        if (! bank.hasProperty (currentSlotId))
-            bank.setProperty (currentSlotId, 0, nullptr);
-
         const juce::ScopedLock sl (bankLock);
         presetBank = bank;
     }

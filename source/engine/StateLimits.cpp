@@ -72,6 +72,28 @@ size_t bankFileBytes (const juce::ValueTree& slot)
     return counter.bytes + 2 * counter.lines;
 }
 
+struct Counts
+{
+    size_t elements = 0, attributes = 0;
+};
+
+// Elements and attributes as written: one for each tree and property.
+void count (const juce::ValueTree& tree, Counts& counts)
+{
+    ++counts.elements;
+    counts.attributes += (size_t) tree.getNumProperties();
+
+    for (const auto& child : tree)
+        count (child, counts);
+}
+
+Counts countsOf (const juce::ValueTree& tree)
+{
+    Counts counts;
+    count (tree, counts);
+    return counts;
+}
+
 int depthOf (const juce::ValueTree& tree)
 {
     int deepest = 0;
@@ -144,7 +166,11 @@ bool slotFits (const juce::ValueTree& slot)
     bytes += slot.hasProperty (indexId) ? (index < 3 ? 3 - index : 0) : sizeof (" index=\"127\"") - 1;
     bytes += slot.hasProperty (nameId) ? 0 : sizeof (" name=\"Slot 127\"") - 1;
 
-    return bytes <= slotBytes && depthOf (slot) <= slotDepth && namesOf (slot) <= slotNames;
+    auto counts = countsOf (slot);
+    counts.attributes += (slot.hasProperty (indexId) ? 0u : 1u) + (slot.hasProperty (nameId) ? 0u : 1u);
+
+    return bytes <= slotBytes && depthOf (slot) <= slotDepth && namesOf (slot) <= slotNames
+        && counts.elements <= slotElements && counts.attributes <= slotAttributes;
 }
 
 bool everySlotFits (const juce::ValueTree& bank)
@@ -163,7 +189,11 @@ bool bankFits (const juce::ValueTree& bank)
     if (bank.hasProperty (currentSlotId))
         bytes -= propertyBytes (bank, currentSlotId);
 
-    return bytes + currentSlotBytes <= bankBytes && namesOf (bank) <= bankNames;
+    const auto counts = countsOf (bank);
+    const auto attributes = counts.attributes + (bank.hasProperty (currentSlotId) ? 0u : 1u);
+
+    return bytes + currentSlotBytes <= bankBytes && namesOf (bank) <= bankNames
+        && counts.elements <= bankElements && attributes <= bankAttributes;
 }
 
 bool liveStateFits (const juce::ValueTree& state, const juce::StringArray& parameterIds)
@@ -178,6 +208,8 @@ bool liveStateFits (const juce::ValueTree& state, const juce::StringArray& param
         return false;
 
     auto bytes = chunkBytes (chunkState) + schemaVersionBytes;
+    auto counts = countsOf (chunkState);
+    counts.attributes += 1;
 
     // The parameter tree reads each parameter from the last child carrying its
     // id, of any type, and writes its value there, or appends a PARAM.
@@ -190,14 +222,23 @@ bool liveStateFits (const juce::ValueTree& state, const juce::StringArray& param
                 connected = child;
 
         if (! connected.isValid())
+        {
             bytes += paramElementBytes (id);
+            counts.elements += 1;
+            counts.attributes += 2;
+        }
         else if (connected.hasProperty (valueId))
+        {
             bytes += longestValueText - juce::jmin (longestValueText, connected[valueId].toString().getNumBytesAsUTF8());
+        }
         else
+        {
             bytes += valueAttributeBytes;
+            counts.attributes += 1;
+        }
     }
 
-    return bytes <= liveBytes;
+    return bytes <= liveBytes && counts.elements <= liveElements && counts.attributes <= liveAttributes;
 }
 
 bool storeSlot (juce::ValueTree& bank, const juce::ValueTree& old, const juce::ValueTree& slot)

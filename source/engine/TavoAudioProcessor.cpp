@@ -2,6 +2,8 @@
 #include "ParameterLayout.h"
 #include "editor/TavoAudioProcessorEditor.h"
 
+#include <algorithm>
+
 TavoAudioProcessor::TavoAudioProcessor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
@@ -9,6 +11,19 @@ TavoAudioProcessor::TavoAudioProcessor()
       apvts (*this, nullptr, "TavoState", createParameterLayout()),
       presetBank ("PresetBank")
 {
+    for (auto* parameter : getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+            parametersInStateOrder.push_back (ranged);
+
+    std::sort (parametersInStateOrder.begin(), parametersInStateOrder.end(),
+               [] (auto* a, auto* b) { return a->paramID.compare (b->paramID) < 0; });
+
+    // A default that no normalised value gives (250 Hz comes back a hair low,
+    // at a float no setting reaches) would be held by a fresh instance only:
+    // every other one, handed the same chunk or preset, lands beside it. The
+    // factory state is where the defaults land, as for any state handed over.
+    replaceParameterState (apvts.copyState());
+
     initState = apvts.copyState();
     presetBank.setProperty ("currentSlot", 0, nullptr);
     gestureListener = std::make_unique<GestureListener> (*this);

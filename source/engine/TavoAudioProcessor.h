@@ -9,6 +9,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <vector>
 
 // One undo or redo record: the whole parameter state and the slot that was current.
 struct UndoEntry
@@ -137,6 +138,10 @@ private:
     // values at that moment), guarded by bankLock; the gesture snapshot fills
     // in the live values. Invalid until the first replacement: initState then.
     juce::ValueTree stateShape;
+
+    // The parameters in the order apvts keeps them (by id), which is the order
+    // in which it appends PARAMs for those a state lacks.
+    std::vector<juce::RangedAudioParameter*> parametersInStateOrder;
 
     juce::ValueTree findSlot (int n) const;              // bankLock held
     juce::StringArray parameterIds() const;

@@ -4,12 +4,31 @@
 
 #include <cmath>
 #include <map>
+#include <vector>
 
 using namespace stateTrees;
 
 namespace
 {
 constexpr size_t maxUndoRecords = 50;
+
+// Where a parameter ends when it is handed `target`, whatever it held before,
+// and the normalised value that takes it there.
+struct Landing
+{
+    float normalised, value;
+};
+
+Landing landingFor (const juce::RangedAudioParameter& parameter, float target)
+{
+    if (std::isfinite (target))
+        if (const auto exact = normalisedValueLandingOn (parameter, target))
+            return { *exact, target };
+
+    // Out of range, between steps, or a float no normalised value reaches.
+    const auto plain = parameter.convertTo0to1 (target);
+    return { plain, valueAfterSetting (parameter, plain) };
+}
 } // namespace
 
 void TavoAudioProcessor::replaceParameterState (const juce::ValueTree& newState)
@@ -19,44 +38,58 @@ void TavoAudioProcessor::replaceParameterState (const juce::ValueTree& newState)
 
     // apvts connects every child that carries an "id", whatever its type, and
     // the last child with a given id wins; everything below follows that rule.
+    auto state = newState;
 
     // JUCE reads "nan" as a NaN value and would hand it to the parameter (and
     // the host and the filters); such a value counts as missing, which gives
     // the parameter its default, as apvts does for a PARAM without a value.
-    for (auto child : newState)
+    for (auto child : state)
         if (const auto* value = child.getPropertyPointer (valueId); value != nullptr && std::isnan ((float) *value))
             child.removeProperty (valueId, nullptr);
 
-    // apvts hands each parameter its value through the normalised range; on a
-    // skewed range that round trip can land a float away (one frequency in
-    // about three hundred), so a fresh instance would hold, and save, a
-    // neighbour of the saved value. Where a normalised value a few floats away
-    // gives the saved value exactly, the parameter gets that one instead.
-    std::map<juce::String, float> wanted;
+    std::map<juce::String, juce::ValueTree> connected;
 
-    for (const auto& child : newState)
+    for (const auto& child : state)
+        if (const auto* id = child.getPropertyPointer (idId); id != nullptr && apvts.getParameter (id->toString()) != nullptr)
+            connected[id->toString()] = child;
+
+    // Before the tree is installed, each parameter's child is made to carry
+    // the value the parameter will hold. apvts only writes a value back once
+    // the parameter has moved, so the text of one it could not take (out of
+    // range, between steps), or no value at all, would otherwise stay or go
+    // depending on what the instance held before, and so would the saved bytes.
+    // A parameter no child names gets its PARAM here, in the order apvts
+    // would append it, with the default that apvts would give it.
+    std::vector<std::pair<juce::RangedAudioParameter*, Landing>> landings;
+
+    for (auto* parameter : parametersInStateOrder)
     {
-        if (! child.hasProperty (idId))
-            continue;
+        auto& child = connected[parameter->paramID];
 
-        const auto id = child.getProperty (idId).toString();
+        if (! child.isValid())
+        {
+            child = juce::ValueTree (paramType);
+            child.setProperty (idId, parameter->paramID, nullptr);
+            state.appendChild (child, nullptr);
+        }
 
-        if (const auto* value = child.getPropertyPointer (valueId))
-            wanted[id] = (float) *value;
-        else
-            wanted.erase (id);
+        const auto* value = child.getPropertyPointer (valueId);
+        const auto target = value != nullptr ? (float) *value : parameter->convertFrom0to1 (parameter->getDefaultValue());
+        const auto landing = landingFor (*parameter, target);
+
+        if (value == nullptr || (float) *value != landing.value)
+            child.setProperty (valueId, landing.value, nullptr);
+
+        landings.push_back ({ parameter, landing });
     }
 
-    apvts.replaceState (newState);
+    apvts.replaceState (state);
 
-    for (const auto& [id, target] : wanted)
-        if (auto* parameter = apvts.getParameter (id); parameter != nullptr && std::isfinite (target)
-                                                       && apvts.getRawParameterValue (id)->load() != target)
-            if (const auto exact = normalisedValueLandingOn (*parameter, target))
-                parameter->setValueNotifyingHost (*exact);
+    for (const auto& [parameter, landing] : landings)
+        if (apvts.getRawParameterValue (parameter->paramID)->load() != landing.value)
+            parameter->setValueNotifyingHost (landing.normalised);
 
-    // Taken after the replacement so that it includes the children apvts adds
-    // for parameters the new tree did not mention.
+    // Taken after the replacement so that it matches the tree apvts holds.
     auto shape = apvts.copyState();
     const juce::ScopedLock sl (bankLock);
     stateShape = shape;

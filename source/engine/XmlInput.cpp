@@ -4,11 +4,12 @@
 #include <expat.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <string>
 #include <string_view>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
 namespace
@@ -55,6 +56,18 @@ bool isValidUtf8 (const unsigned char* p, size_t n)
 {
     for (size_t i = 0; i < n;)
     {
+        // Eight plain ASCII bytes at a time: most of any document.
+        if (std::uint64_t word; n - i >= sizeof (word))
+        {
+            std::memcpy (&word, p + i, sizeof (word));
+
+            if ((word & 0x8080808080808080ull) == 0)
+            {
+                i += sizeof (word);
+                continue;
+            }
+        }
+
         const auto length = utf8SequenceLength (p, i, n);
 
         if (length == 0)
@@ -174,11 +187,11 @@ public:
     explicit TreeBuilder (const XmlLimits& l) : limits (l) {}
 
     // Offsets in the text at which a character was replaced; each element
-    // whose start tag holds one goes to `elements`.
-    void reportReplacementsIn (const std::vector<size_t>& offsets, std::vector<const juce::XmlElement*>& elements)
+    // whose start tag holds one goes to `found`.
+    void reportReplacementsIn (const std::vector<size_t>& offsets, std::vector<const juce::XmlElement*>& found)
     {
         replaced = &offsets;
-        unreadable = &elements;
+        unreadable = &found;
     }
 
     std::unique_ptr<juce::XmlElement> parse (const char* text, size_t numBytes)
@@ -198,7 +211,19 @@ public:
         XML_SetSkippedEntityHandler (parser, skippedEntity);
         XML_SetStartDoctypeDeclHandler (parser, startDoctype);
 
-        XML_Parse (parser, text, (int) numBytes, XML_TRUE);
+        // In pieces: expat copies what it is given into a buffer of its own,
+        // and a document refused early is then neither copied nor read whole.
+        constexpr size_t pieceBytes = 64 << 10;
+
+        for (size_t offset = 0;; offset += pieceBytes)
+        {
+            const auto size = std::min (pieceBytes, numBytes - offset);
+            const auto isLast = offset + size == numBytes;
+
+            if (XML_Parse (parser, text + offset, (int) size, isLast ? XML_TRUE : XML_FALSE) != XML_STATUS_OK || isLast)
+                break;
+        }
+
         XML_ParserFree (parser);
 
         if (! rootClosed || refused || (externalSubset && ! refersOnlyToKnownEntities (text, numBytes)))
@@ -214,11 +239,20 @@ private:
         std::vector<std::unique_ptr<juce::XmlElement>> children;
     };
 
+    // A name of the document, converted, pooled and checked against the
+    // state trees' own once for the whole document.
+    struct Name
+    {
+        juce::Identifier identifier;
+        bool isOwn = false;
+    };
+
     const XmlLimits& limits;
     XML_Parser parser = nullptr;
     std::vector<Open> open;
     std::unique_ptr<juce::XmlElement> root;
-    std::unordered_set<std::string> names;
+    std::unordered_map<std::string, Name> names;
+    size_t distinctNames = 0, elements = 0, attributesInAll = 0;
     const std::vector<size_t>* replaced = nullptr;
     std::vector<const juce::XmlElement*>* unreadable = nullptr;
     bool rootClosed = false, refused = false, externalSubset = false;
@@ -231,12 +265,22 @@ private:
         XML_StopParser (parser, XML_FALSE);
     }
 
-    // False once the document holds too many distinct names (the state
-    // trees' own are not handed in).
-    bool countName (const char* name)
+    // Null once the document holds too many distinct names (the state trees'
+    // own are not counted).
+    const Name* nameOf (const char* utf8)
     {
-        names.emplace (name);
-        return names.size() <= limits.maxNames;
+        const auto [entry, isNew] = names.try_emplace (utf8);
+
+        if (isNew)
+        {
+            const auto text = juce::String::fromUTF8 (utf8);
+            entry->second = { juce::Identifier (text), isStateTreeName (text) };
+
+            if (! entry->second.isOwn && ++distinctNames > limits.maxNames)
+                return nullptr;
+        }
+
+        return &entry->second;
     }
 
     static void startElement (void* data, const XML_Char* name, const XML_Char** attributes)
@@ -247,22 +291,26 @@ private:
         if (b.refused || b.rootClosed)
             return;
 
-        const auto tagName = juce::String::fromUTF8 (name);
-
-        if ((int) b.open.size() >= b.limits.maxDepth || (! isStateTreeName (tagName) && ! b.countName (name)))
+        if (++b.elements > b.limits.maxElements || (int) b.open.size() >= b.limits.maxDepth)
             return b.refuse();
 
-        auto element = std::make_unique<juce::XmlElement> (tagName);
+        const auto* tag = b.nameOf (name);
+
+        if (tag == nullptr)
+            return b.refuse();
+
+        auto element = std::make_unique<juce::XmlElement> (tag->identifier);
         size_t counted = 0;
 
         for (auto* a = attributes; *a != nullptr; a += 2)
         {
-            const auto attributeName = juce::String::fromUTF8 (a[0]);
+            const auto* attribute = b.nameOf (a[0]);
 
-            if (! isStateTreeName (attributeName) && (++counted > b.limits.maxAttributes || ! b.countName (a[0])))
+            if (++b.attributesInAll > b.limits.maxAttributesInAll || attribute == nullptr
+                || (! attribute->isOwn && ++counted > b.limits.maxAttributes))
                 return b.refuse();
 
-            element->setAttribute (juce::Identifier (attributeName), juce::String::fromUTF8 (a[1]));
+            element->setAttribute (attribute->identifier, juce::String::fromUTF8 (a[1]));
         }
 
         if (b.replaced != nullptr && b.holdsReplacement ((size_t) XML_GetCurrentByteIndex (b.parser),

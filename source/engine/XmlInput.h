@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -17,6 +18,9 @@
 // settings file, loops forever on one that text follows) and documents past
 // the limits below. What follows the root element is not read, as JUCE does
 // not read it. Text between elements is dropped: no tree here keeps any.
+// The counts are taken as the text is read, and the first element or
+// attribute past a limit stops the reading: a document of countless tiny
+// elements costs no more than one at the limit.
 struct XmlLimits
 {
     size_t maxBytes = 0;      // UTF-8 bytes of the text
@@ -24,9 +28,14 @@ struct XmlLimits
     size_t maxNames = 0;      // distinct tag and attribute names
     size_t maxAttributes = 0; // attributes of one element
 
-    // The names of the state trees are never counted: the plug-in adds them
-    // to elements itself (a parameter's value, the schema version, the
+    // The names of the state trees are never counted above: the plug-in adds
+    // them to elements itself (a parameter's value, the schema version, the
     // current slot), and a count that grew by that could refuse what it wrote.
+
+    // Elements and attributes in the whole document, whatever their names.
+    // Unbounded by default: for a small document the bytes bound them.
+    size_t maxElements = std::numeric_limits<size_t>::max();
+    size_t maxAttributesInAll = std::numeric_limits<size_t>::max();
 };
 
 // UTF-8 bytes; the text ends at numBytes or at the first zero byte.

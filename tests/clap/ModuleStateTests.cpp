@@ -2,6 +2,8 @@
 // few bytes at a time, and no change at all for anything it cannot read.
 #include "ModuleFixture.h"
 
+#include <StateChunkText.h>
+
 namespace tavo::test::clap
 {
 namespace
@@ -130,6 +132,7 @@ TEST_F (ModuleTest, RefusesStateItCannotReadAndChangesNothing)
     std::string deep = "<TavoState>";
     for (int i = 0; i < 200000; ++i) deep += "<a>";
 
+
     const std::vector<std::pair<const char*, std::vector<uint8_t>>> cases {
         { "empty", {} },
         { "header only", { good.begin(), good.begin() + 8 } },
@@ -143,12 +146,15 @@ TEST_F (ModuleTest, RefusesStateItCannotReadAndChangesNothing)
         { "random bytes", { 0x13, 0x37, 0x00, 0xff, 0x42, 0x42, 0x42, 0x42, 0x42, 0x42, 0x42 } },
         { "deeply nested", withText (deep) },
         { "processing instruction inside", withText (R"(<TavoState><PARAM id="mix" value="0.1"/>x<?pi?>y</TavoState>)") },
+        // As children of the bank these were once taken, and saved into
+        // every project after this one.
+        { "countless tiny elements", withText (sixteenMebibytesOf ("<a/>", true)) },
     };
 
     for (const auto& [name, bytes] : cases)
     {
         SCOPED_TRACE (name);
-        EXPECT_FALSE (instance.load (bytes, 3));
+        EXPECT_FALSE (instance.load (bytes, 4096));
         EXPECT_EQ (instance.values(), valuesBefore);
         EXPECT_EQ (instance.save(), good);
     }
@@ -167,6 +173,39 @@ TEST_F (ModuleTest, RefusesStateItCannotReadAndChangesNothing)
     const auto lowerCase = stateWithRoot ("tavostate");
     EXPECT_TRUE (instance.load (lowerCase));
     EXPECT_DOUBLE_EQ (instance.value (instance.paramIds()[28]), 0.125);
+}
+
+// Values the parameters cannot hold exactly and a current slot that names no
+// slot: whatever the instance held before, it saves the same bytes, carrying
+// what its parameters hold and the slot it reports; they load to themselves.
+TEST_F (ModuleTest, AStateSavesTheSameBytesWhateverTheInstanceHeld)
+{
+    const auto chunk = bytesOf (makeChunk (valuesNoParameterHolds));
+    const auto expected = expectedParameters();
+
+    Instance fresh (factory(), host);
+    Instance holding (factory(), host);
+    const auto ids = holding.paramIds();
+    for (size_t i = 0; i < ids.size(); ++i)
+        holding.setValue (ids[i], expected[i].maxValue);
+
+    ASSERT_TRUE (fresh.load (chunk));
+    ASSERT_TRUE (holding.load (chunk));
+    const auto saved = fresh.save();
+    EXPECT_EQ (holding.save(), saved);
+    EXPECT_EQ (holding.values(), fresh.values());
+
+    const auto savedText = std::string (saved.begin() + 8, saved.end() - 1);
+    for (const auto* part : savedAfterValuesNoParameterHolds)
+        EXPECT_NE (savedText.find (part), std::string::npos) << part;
+
+    Instance next (factory(), host);
+    for (size_t i = 0; i < ids.size(); ++i)
+        next.setValue (ids[i], expected[i].minValue);
+    ASSERT_TRUE (next.load (saved));
+    EXPECT_EQ (next.save(), saved);
+
+    host.pump (40);
 }
 
 TEST_F (ModuleTest, SaveReportsAFailingStream)

@@ -96,6 +96,42 @@ TEST_F (PanelTest, NavigatesByButtonsAndListAskingFirstWhenModified)
     }
 }
 
+// A project whose chunk names no slot (a number past any slot) opens at
+// Init, and the arrows step on from there: ">" selects slot 1 and keeps the
+// sound, "<" stays.
+TEST_F (PanelTest, StepsOnFromAProjectWhoseSlotNumberNamesNoSlot)
+{
+    for (const auto* number : { "2147483647", "-2147483648", "128" })
+    {
+        SCOPED_TRACE (number);
+        restart();
+        fillSlots ({ { 5, "Five" } }, 5);
+
+        juce::MemoryBlock saved;
+        processor->getStateInformation (saved);
+        auto xml = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
+        ASSERT_NE (xml, nullptr);
+        xml->getChildByName ("PresetBank")->setAttribute ("currentSlot", number);
+        juce::AudioProcessor::copyXmlToBinary (*xml, saved);
+
+        processor->setStateInformation (saved.getData(), (int) saved.getSize());
+        settle (100);
+        EXPECT_EQ (panel->presetBox.getText(), "000  Init");
+
+        const auto gainBefore = gainOf (*processor);
+        panel->prevButton.triggerClick();
+        settle (100);
+        EXPECT_EQ (processor->getCurrentSlot(), 0);
+
+        panel->nextButton.triggerClick();
+        settle (100);
+        EXPECT_EQ (processor->getCurrentSlot(), 1);
+        EXPECT_EQ (panel->presetBox.getText(), "001  (empty)");
+        EXPECT_EQ (gainOf (*processor), gainBefore) << "slot 1 is free: only selected";
+        EXPECT_EQ (processor->getSlotName (5), "Five");
+    }
+}
+
 TEST_F (PanelTest, TheMarkerComesWithThePollAndGoesWithChangeMessages)
 {
     fillSlots ({ { 3, "Three" }, { 4, "Four" } }, 3);

@@ -1,4 +1,5 @@
 #include "FuzzSupport.h"
+#include "engine/StateTrees.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -7,10 +8,11 @@ using namespace tavo::fuzz;
 // A fresh instance takes a random sequence of bank operations with fuzzed
 // input: paste, preset and bank import, rename (any code points, long names),
 // save, load, slot selection, parameter changes, undo and redo, state restore,
-// and slots grown towards the limits (deep, many attributes, long names).
-// Whatever it accepted, it must read back: its chunk restores in a fresh
-// instance to the same bytes, its bank file imports there and exports the
-// same file, and each stored slot pastes back from its clipboard text.
+// slots grown towards the limits (deep, many attributes, long names), and
+// its own chunk with any current slot. Whatever it accepted, it must read
+// back: its chunk restores in a fresh instance, and in one that held other
+// values, to the same bytes, its bank file imports there and exports the same
+// file, and each stored slot pastes back from its clipboard text.
 namespace
 {
 juce::String codePoints (FuzzedDataProvider& in, size_t count)
@@ -60,7 +62,7 @@ void apply (TavoAudioProcessor& p, FuzzedDataProvider& in)
     const auto slot = [&in] { return in.ConsumeIntegralInRange<int> (-1, 128); };
     const auto bytes = [&in] { return in.ConsumeRandomLengthString (8192); };
 
-    switch (in.ConsumeIntegralInRange<int> (0, 12))
+    switch (in.ConsumeIntegralInRange<int> (0, 13))
     {
         case 0:
         {
@@ -121,6 +123,17 @@ void apply (TavoAudioProcessor& p, FuzzedDataProvider& in)
             p.setStateInformation (edited.getData(), (int) edited.getDataSize());
             break;
         }
+        case 12:
+        {
+            // The processor's own chunk naming any slot, or none.
+            const auto saved = chunkOf (p);
+            auto xml = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
+            xml->getChildByName ("PresetBank")->setAttribute ("currentSlot", in.ConsumeIntegral<int>());
+            juce::MemoryBlock edited;
+            juce::AudioProcessor::copyXmlToBinary (*xml, edited);
+            p.setStateInformation (edited.getData(), (int) edited.getSize());
+            break;
+        }
         default:
         {
             // What one instance copies, another pastes.
@@ -154,6 +167,17 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     drainMessages();
     require (chunkOf (fresh) == saved);
     requireUsableParameters (fresh);
+    require (stateTrees::isSlotNumber (fresh.getCurrentSlot()));
+
+    // An instance that held other values lands on the same ones.
+    static auto& holding = *new TavoAudioProcessor();
+
+    for (auto* parameter : holding.getParameters())
+        parameter->setValueNotifyingHost (parameter->getValue() < 0.5f ? 0.9f : 0.1f);
+
+    require (holding.restoreState (saved.getData(), (int) saved.getSize()));
+    drainMessages();
+    require (chunkOf (holding) == saved);
 
     const auto exported = inputFile ("tavo-fuzz-ops-export");
     const auto again = inputFile ("tavo-fuzz-ops-again");

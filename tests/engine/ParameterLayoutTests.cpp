@@ -124,9 +124,15 @@ TEST_F (ParameterLayout, TwentyNineParametersInHostOrder)
         EXPECT_NEAR (p->convertFrom0to1 (p->getDefaultValue()), row.defaultValue, row.defaultValue * 1.0e-6f);
         EXPECT_EQ (p->getText (p->getDefaultValue(), 0), row.defaultText);
 
-        // A fresh instance holds every default, in the raw value the audio path reads too.
-        EXPECT_EQ (p->getValue(), p->getDefaultValue());
-        EXPECT_EQ (raw (processor.apvts, row.id), p->convertFrom0to1 (p->getDefaultValue()));
+        // A fresh instance holds every default, in the raw value the audio
+        // path reads too, exactly where setting the default lands it: the
+        // plain conversion gives 250 Hz at a float that no setting reaches,
+        // so there it holds the neighbour every other instance lands on.
+        const auto heldRaw = raw (processor.apvts, row.id);
+        EXPECT_FLOAT_EQ (p->getValue(), p->getDefaultValue());
+        EXPECT_NEAR (heldRaw, p->convertFrom0to1 (p->getDefaultValue()), row.defaultValue * 1.0e-6f);
+        p->setValueNotifyingHost (p->getDefaultValue());
+        EXPECT_EQ (raw (processor.apvts, row.id), heldRaw);
     }
 }
 

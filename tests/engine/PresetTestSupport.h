@@ -3,6 +3,7 @@
 #include "engine/TavoAudioProcessor.h"
 
 #include <MessagePump.h>
+#include <StateChunkText.h>
 
 #include <gtest/gtest.h>
 
@@ -94,19 +95,4 @@ protected:
     ChangeCounter changes;
 };
 
-// Wraps XML text in the chunk envelope: magic, length, text, zero byte.
-inline juce::MemoryBlock makeChunk (const std::string& xmlText)
-{
-    juce::MemoryBlock block;
-
-    {
-        juce::MemoryOutputStream out (block, false);
-        out.writeInt (0x21324356);
-        out.writeInt ((int) xmlText.size());
-        out.write (xmlText.data(), xmlText.size());
-        out.writeByte (0);
-    }
-
-    return block;
-}
 } // namespace tavo::test

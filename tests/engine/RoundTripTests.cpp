@@ -57,8 +57,9 @@ protected:
     }
 
     // The chunk restores in a fresh instance and saves again to the same
-    // bytes; the exported bank file imports there and exports the same file.
-    void expectReadBack()
+    // bytes; the exported bank file imports there and exports the same file;
+    // the stored slots (every `stride`th) paste back from their text.
+    void expectReadBack (int stride = 1)
     {
         settle();
         const auto saved = chunk();
@@ -75,7 +76,7 @@ protected:
         ASSERT_TRUE (importer.exportBankToFile (again));
         EXPECT_TRUE (exported.hasIdenticalContentTo (again));
 
-        for (int n = 1; n <= 127; ++n)
+        for (int n = 1; n <= 127; n += stride)
             EXPECT_TRUE (! processor->isSlotUsed (n) || importer.pasteSlotFromText (n, processor->copySlotAsText (n)))
                 << "slot " << n;
 
@@ -155,6 +156,52 @@ TEST_F (RoundTrip, AFullBankOfLargeSlotsIsReadBack)
     processor->loadSlot (64);
     processor->saveCurrentToSlot (65);
     expectReadBack();
+}
+
+// A preset may hold many times what this plug-in's own hold: a full bank of
+// presets at the element and attribute limits is read back, with one of them
+// loaded; one element or attribute more is refused however it comes.
+TEST_F (RoundTrip, AFullBankOfSlotsAtTheElementAndAttributeLimitsIsReadBack)
+{
+    // 1024 elements (the Slot, its state, one PARAM, 1021 more) and 2048
+    // attributes, with the index and name that a stored slot gets.
+    const auto slotText = [] (int elements, int stateAttributes, int index)
+    {
+        std::string text = index > 0 ? "<Slot index=\"" + std::to_string (index) + "\" name=\"x\">" : "<Slot name=\"x\">";
+        text += "<TavoState";
+        for (int i = 0; i < stateAttributes; ++i)
+            text += " s" + std::to_string (i) + "=\"\"";
+        text += "><PARAM id=\"mix\" value=\"0.5\"/>";
+        for (int i = 0; i < elements - 3; ++i)
+            text += "<e p=\"\" q=\"\"/>";
+        return text + "</TavoState></Slot>";
+    };
+
+    for (const auto& [elements, attributes] : { std::pair { 1025, 2 }, std::pair { 1024, 3 } })
+    {
+        SCOPED_TRACE (std::to_string (elements) + " elements, " + std::to_string (attributes) + " on the state");
+        EXPECT_FALSE (processor->pasteSlotFromText (1, slotText (elements, attributes, 0)));
+
+        const auto bankFile = dir.getChildFile ("over.xml");
+        ASSERT_TRUE (bankFile.replaceWithText ("<PresetBank>" + slotText (elements, attributes, 1) + "</PresetBank>"));
+        EXPECT_FALSE (processor->importBankFromFile (bankFile));
+
+        const auto over = makeChunk ("<TavoState><PresetBank>" + slotText (elements, attributes, 1) + "</PresetBank></TavoState>");
+        EXPECT_FALSE (processor->restoreState (over.getData(), (int) over.getSize()));
+        EXPECT_FALSE (processor->isSlotUsed (1));
+    }
+
+    EXPECT_TRUE (processor->pasteSlotFromText (1, slotText (1024, 2, 0)));
+
+    std::string bank = "<TavoState><PresetBank>";
+    for (int n = 1; n <= 127; ++n)
+        bank += slotText (1024, 2, n);
+    const auto full = makeChunk (bank + "</PresetBank></TavoState>");
+    ASSERT_TRUE (processor->restoreState (full.getData(), (int) full.getSize()));
+
+    // Loaded, the parameter tree adds its PARAMs to the slot's state.
+    processor->loadSlot (64);
+    expectReadBack (63);
 }
 
 // A DOCTYPE is plain XML and is read; entity declarations stay refused.

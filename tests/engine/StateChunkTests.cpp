@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 using namespace tavo::test;
 
@@ -11,7 +12,7 @@ namespace
 const std::string freshChunkText =
     R"(<?xml version="1.0" encoding="UTF-8"?> <TavoState schemaVersion="1">)"
     R"(<PARAM id="bypass" value="0.0"/><PARAM id="mix" value="1.0"/><PARAM id="msMode" value="0.0"/>)"
-    R"(<PARAM id="outBassTiltFA" value="249.9999542236328"/><PARAM id="outBassTiltFB" value="249.9999542236328"/>)"
+    R"(<PARAM id="outBassTiltFA" value="249.9998474121094"/><PARAM id="outBassTiltFB" value="249.9998474121094"/>)"
     R"(<PARAM id="outBassTiltGA" value="0.0"/><PARAM id="outBassTiltGB" value="0.0"/>)"
     R"(<PARAM id="outDeltaA" value="0.0"/><PARAM id="outDeltaB" value="0.0"/>)"
     R"(<PARAM id="outEqModeXA" value="0.0"/><PARAM id="outEqModeXB" value="0.0"/>)"
@@ -234,20 +235,125 @@ TEST_F (StateChunk, ChunkWithoutBankRestoresParametersOnly)
     EXPECT_TRUE (processor->isDirty());
 }
 
-TEST_F (StateChunk, CurrentSlotIsTakenAsItComes)
+// A number that names no slot (or is no plain number) reads as Init, as a
+// missing one does; the bank with it is kept, and the slot the instance
+// reports is what it saves, in this instance and in any other.
+TEST_F (StateChunk, CurrentSlotOutsideTheSlotsReadsAsInit)
 {
-    const struct { const char* bank; int expected; } cases[] = {
-        { "<PresetBank/>", 0 },
-        { R"(<PresetBank currentSlot="42"/>)", 42 },
-        { R"(<PresetBank currentSlot="500"/>)", 500 },
-        { R"(<PresetBank currentSlot="-4"/>)", -4 },
+    const struct { const char* currentSlot; int expected; } cases[] = {
+        { nullptr, 0 }, { "0", 0 }, { "42", 42 }, { "127", 127 },
+        { "128", 0 }, { "500", 0 }, { "-4", 0 }, { "2147483647", 0 }, { "-2147483648", 0 },
+        { "4294967338", 0 }, // which JUCE's conversion to int reads as 42
+        { "abc", 0 }, { "", 0 }, { " 7", 0 }, { "7.0", 0 }, { "+7", 0 }, { "0007", 0 },
     };
 
     for (const auto& c : cases)
     {
+        const std::string attribute = c.currentSlot != nullptr ? " currentSlot=\"" + std::string (c.currentSlot) + "\"" : "";
+        SCOPED_TRACE (attribute);
+
         processor->setCurrentSlot (3);
-        restore (makeChunk (stateXml ({}, c.bank)));
-        EXPECT_EQ (processor->getCurrentSlot(), c.expected) << c.bank;
+        restore (makeChunk (stateXml ({}, "<PresetBank" + attribute + ">" + slotXml (2, "kept", {}) + "</PresetBank>")));
+
+        EXPECT_EQ (processor->getCurrentSlot(), c.expected);
+        EXPECT_EQ (processor->getSlotName (2), "kept");
+
+        const auto saved = chunk();
+        EXPECT_NE (chunkText (saved).find ("<PresetBank currentSlot=\"" + std::to_string (c.expected) + "\"><Slot index=\"2\""),
+                   std::string::npos);
+
+        TavoAudioProcessor second;
+        second.setStateInformation (saved.getData(), (int) saved.getSize());
+        EXPECT_EQ (second.getCurrentSlot(), c.expected);
+        EXPECT_TRUE (chunkOf (second) == saved);
+    }
+}
+
+// The bank keeps its slots and the current slot; anything else in it is
+// never read, and would otherwise go into every project saved afterwards.
+TEST_F (StateChunk, WhatTheBankHoldsBesideItsSlotsIsDropped)
+{
+    restore (makeChunk (stateXml ({}, R"(<PresetBank note="carried" currentSlot="3">)" + slotXml (1, "one", {})
+                                      + R"(<Foreign size="big"><Slot index="2" name="inside"/></Foreign>)"
+                                      + slotXml (3, "three", {}) + "<slot index=\"4\" name=\"lower case\"/></PresetBank>")));
+
+    EXPECT_EQ (processor->getCurrentSlot(), 3);
+    EXPECT_EQ (processor->getSlotName (1), "one");
+    EXPECT_FALSE (processor->isSlotUsed (2));
+    EXPECT_FALSE (processor->isSlotUsed (4));
+    EXPECT_EQ (bankXml(), R"(<PresetBank currentSlot="3"><Slot index="1" name="one"><TavoState/></Slot>)"
+                          R"(<Slot index="3" name="three"><TavoState/></Slot></PresetBank>)");
+
+    const auto saved = chunk();
+    restore (saved);
+    EXPECT_TRUE (chunk() == saved);
+}
+
+// What a parameter cannot hold exactly (out of range, between steps, a float
+// no setting reaches, no value at all) is saved as what it holds, so a chunk
+// saves the same bytes whatever the instance held before, and those bytes
+// restore to themselves.
+TEST_F (StateChunk, AChunkSavesTheSameBytesWhateverTheInstanceHeld)
+{
+    const struct { const char* what; juce::MemoryBlock chunk; } cases[] = {
+        { "a fresh instance's chunk", [] { TavoAudioProcessor fresh; return chunkOf (fresh); }() },
+        { "bypass between its steps", makeChunk (stateXml (R"(<PARAM id="bypass" value="0.49"/>)", "<PresetBank/>")) },
+        { "bypass just on", makeChunk (stateXml (R"(<PARAM id="bypass" value="0.5"/>)", "<PresetBank/>")) },
+        { "EQ mode past its range", makeChunk (stateXml (R"(<PARAM id="outEqModeXA" value="3.0"/>)", "<PresetBank/>")) },
+        { "delta between steps", makeChunk (stateXml (R"(<PARAM id="outDeltaB" value="1.5"/>)", "<PresetBank/>")) },
+        { "mix and gain out of range", makeChunk (stateXml (R"(<PARAM id="mix" value="7"/><PARAM id="outMidGA" value="-40"/>)", "<PresetBank/>")) },
+        { "not a number", makeChunk (stateXml (R"(<PARAM id="outMidQA" value="abc"/><PARAM id="outLpA" value="inf"/>)", "<PresetBank/>")) },
+        { "a float no setting reaches", makeChunk (stateXml (R"(<PARAM id="outBassTiltFA" value="249.9999542236328"/>)", "<PresetBank/>")) },
+        { "no value", makeChunk (stateXml (R"(<PARAM id="outHpA"/><PARAM id="outBassTiltFB"/>)", "<PresetBank/>")) },
+        { "a foreign element with an id", makeChunk (stateXml (R"(<Other id="msMode" value="0.7"/>)", "<PresetBank/>")) },
+        { "without the bank", makeChunk (stateXml (R"(<PARAM id="bypass" value="0.2"/>)")) },
+        { "several at once, and a slot number naming no slot", makeChunk (valuesNoParameterHolds) },
+    };
+
+    // Instances that hold the landing value already, and ones that do not.
+    const auto holding = [] (float normalised)
+    {
+        auto p = std::make_unique<TavoAudioProcessor>();
+        for (auto* parameter : p->getParameters())
+            parameter->setValueNotifyingHost (normalised);
+        return p;
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        std::vector<juce::MemoryBlock> saved;
+
+        for (const auto normalised : { -1.0f, 0.0f, 1.0f, 0.37f })
+        {
+            auto p = normalised < 0.0f ? std::make_unique<TavoAudioProcessor>() : holding (normalised);
+            ASSERT_TRUE (p->restoreState (c.chunk.getData(), (int) c.chunk.getSize()));
+            saved.push_back (chunkOf (*p));
+
+            // The chunk carries what each parameter holds.
+            const auto xml = juce::AudioProcessor::getXmlFromBinary (saved.back().getData(), (int) saved.back().getSize());
+            ASSERT_NE (xml, nullptr);
+
+            for (auto* parameter : p->getParameters())
+            {
+                const auto id = dynamic_cast<juce::RangedAudioParameter*> (parameter)->paramID;
+                const juce::XmlElement* carrying = nullptr;
+                for (auto* child : xml->getChildIterator())
+                    if (child->getStringAttribute ("id") == id)
+                        carrying = child;
+
+                ASSERT_NE (carrying, nullptr) << id;
+                EXPECT_EQ ((float) carrying->getDoubleAttribute ("value", -1.0e9), p->apvts.getRawParameterValue (id)->load()) << id;
+            }
+
+            EXPECT_TRUE (saved.back() == saved.front()) << "held " << normalised << ":\n" << chunkText (saved.back())
+                                                        << "\nfresh:\n" << chunkText (saved.front());
+        }
+
+        // A second round changes nothing, whatever the instance held.
+        auto other = holding (0.61f);
+        ASSERT_TRUE (other->restoreState (saved.front().getData(), (int) saved.front().getSize()));
+        EXPECT_TRUE (chunkOf (*other) == saved.front());
     }
 }
 
@@ -335,6 +441,15 @@ TEST_F (StateChunk, BadChunksChangeNothing)
     std::string deep;
     for (int i = 0; i < 200000; ++i) deep += "<a>";
 
+    // More than any full bank holds: countless attributes on few elements.
+    std::string attributes = "<PresetBank>";
+    for (int element = 0; element < 1100; ++element)
+    {
+        attributes += "<a";
+        for (int i = 0; i < 256; ++i) attributes += " x" + std::to_string (i) + "=\"\"";
+        attributes += "/>";
+    }
+
     struct Case { std::string what; juce::MemoryBlock block; };
     std::vector<Case> cases;
 
@@ -362,6 +477,9 @@ TEST_F (StateChunk, BadChunksChangeNothing)
         { "entity with markup", makeChunk (R"(<TavoState>&<PARAM id="mix" value="0.1"/>;</TavoState>)") },
         { "character reference to nothing", makeChunk (R"(<TavoState><PARAM id="mix" value="&#0;"/></TavoState>)") },
         { "too large", makeChunk ("<TavoState>" + std::string (17u << 20, ' ') + "</TavoState>") },
+        { "countless tiny elements in the bank", makeChunk (sixteenMebibytesOf ("<a/>", true)) },
+        { "countless tiny elements in the state", makeChunk (sixteenMebibytesOf ("<a/>", false)) },
+        { "countless attributes in the bank", makeChunk (stateXml ({}, attributes + "</PresetBank>")) },
     });
 
     for (const auto& c : cases)

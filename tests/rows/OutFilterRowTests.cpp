@@ -455,6 +455,7 @@ TEST_F (Row, ReplacingTheStateLeavesEveryValueAsWithoutTheRow)
                 pump (30);
                 EXPECT_EQ (processor.isDirty(), reference.isDirty());
                 EXPECT_EQ (allValues(), expected);
+                EXPECT_EQ (chunkOf (processor), chunkOf (reference)) << "the saved bytes differ";
 
                 // Unlinking after a replacement gives B the values it was loaded with.
                 if (row->linked)

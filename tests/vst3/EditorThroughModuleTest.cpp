@@ -1,6 +1,8 @@
 // The editor of the built Tavo.vst3 as JUCE's VST3 hosting shows it: in a
 // real window (a plain X11 top-level window holding the host's component),
 // with the settings file in a temporary HOME.
+#include "MessagePump.h"
+#include "StateChunkText.h"
 #include "TemporaryHome.h"
 #include "Vst3EditorFixture.h"
 
@@ -296,4 +298,35 @@ TEST_F (Vst3Editor, ClosingOneOfTwoEditorsLeavesTheOtherRunning)
 
         pumpMessages (200);
     }
+}
+
+// A project whose chunk names no slot (a number past any slot) opens at Init;
+// the top bar's ">" then selects slot 1, free here, and keeps the sound.
+TEST_F (Vst3Editor, SteppingOnFromAProjectWhoseSlotNumberNamesNoSlot)
+{
+    ASSERT_TRUE (hand.isAvailable()) << "no XTEST extension";
+
+    auto chunk = makeChunk (R"(<TavoState><PARAM id="mix" value="0.25"/><PresetBank currentSlot="2147483647">)"
+                            R"(<Slot index="5" name="Five"><TavoState><PARAM id="mix" value="0.75"/></TavoState></Slot>)"
+                            R"(</PresetBank></TavoState>)");
+    chunk.append (expectedTrailer().getData(), expectedTrailer().getSize());
+    const auto hostState = hostStateFor (chunk);
+    plugin->setStateInformation (hostState.getData(), (int) hostState.getSize());
+
+    auto* mix = findHostedParameter (*plugin, "mix");
+    ASSERT_NE (mix, nullptr);
+    ASSERT_FLOAT_EQ (mix->getValue(), 0.25f);
+
+    ASSERT_TRUE (openEditorOnScreen());
+    click (87 + 14, 20 + 5 + 14); // ">"
+
+    const auto savedText = [&]
+    {
+        const auto state = stateOf (*plugin);
+        return juce::String::fromUTF8 (static_cast<const char*> (state.getData()) + 8, (int) state.getSize() - 8);
+    };
+
+    EXPECT_TRUE (waitUntil ([&] { return savedText().contains (R"(<PresetBank currentSlot="1"><Slot index="5" name="Five">)"); }))
+        << savedText();
+    EXPECT_FLOAT_EQ (mix->getValue(), 0.25f) << "slot 1 is free: only selected";
 }

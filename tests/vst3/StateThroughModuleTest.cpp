@@ -6,11 +6,17 @@
 
 #include "Vst3Host.h"
 
+#include <StateChunkText.h>
+
 #include <gtest/gtest.h>
 
 using tavo::test::componentState;
 using tavo::test::expectedTrailer;
 using tavo::test::hostStateFor;
+using tavo::test::makeChunk;
+using tavo::test::savedAfterValuesNoParameterHolds;
+using tavo::test::sixteenMebibytesOf;
+using tavo::test::valuesNoParameterHolds;
 
 namespace
 {
@@ -172,4 +178,56 @@ TEST_F (StateThroughModule, MalformedComponentStateChangesNothing)
         plugin->setStateInformation (hostState.getData(), (int) hostState.getSize());
         EXPECT_TRUE (componentState (hostStateOf (*plugin)) == before);
     }
+}
+
+// Values the parameters cannot hold exactly and a current slot that names no
+// slot: an instance that held other values saves the same component state as
+// a fresh one, with what its parameters hold and the slot it reports, and
+// that state loads to itself.
+TEST_F (StateThroughModule, AStateSavesTheSameBytesWhateverTheInstanceHeld)
+{
+    const auto hostState = hostStateFor (makeChunk (valuesNoParameterHolds) + expectedTrailer());
+
+    auto fresh = load();
+    auto holding = load();
+    ASSERT_NE (fresh, nullptr);
+    ASSERT_NE (holding, nullptr);
+
+    for (auto* parameter : holding->getParameters())
+        parameter->setValueNotifyingHost (1.0f);
+
+    fresh->setStateInformation (hostState.getData(), (int) hostState.getSize());
+    holding->setStateInformation (hostState.getData(), (int) hostState.getSize());
+
+    const auto saved = componentState (hostStateOf (*fresh));
+    EXPECT_TRUE (componentState (hostStateOf (*holding)) == saved);
+
+    const auto savedChunk = processorChunk (saved);
+    const auto savedText = std::string (static_cast<const char*> (savedChunk.getData()) + 8, savedChunk.getSize() - 9);
+    for (const auto* part : savedAfterValuesNoParameterHolds)
+        EXPECT_NE (savedText.find (part), std::string::npos) << part;
+
+    auto next = load();
+    ASSERT_NE (next, nullptr);
+    for (auto* parameter : next->getParameters())
+        parameter->setValueNotifyingHost (0.3f);
+
+    const auto again = hostStateFor (saved);
+    next->setStateInformation (again.getData(), (int) again.getSize());
+    EXPECT_TRUE (componentState (hostStateOf (*next)) == saved);
+}
+
+// Inside the size limit, more elements than any full bank holds: refused
+// (as children of the bank they were once taken, and saved into every
+// project after this one), and the state stays as it was.
+TEST_F (StateThroughModule, AStateOfCountlessTinyElementsChangesNothing)
+{
+    auto plugin = load();
+    ASSERT_NE (plugin, nullptr);
+    plugin->getParameters()[28]->setValueNotifyingHost (0.25f);
+    const auto before = componentState (hostStateOf (*plugin));
+
+    const auto hostState = hostStateFor (makeChunk (sixteenMebibytesOf ("<a/>", true)) + expectedTrailer());
+    plugin->setStateInformation (hostState.getData(), (int) hostState.getSize());
+    EXPECT_TRUE (componentState (hostStateOf (*plugin)) == before);
 }
