@@ -207,7 +207,10 @@ void OutFilterRow::mouseDrag (const juce::MouseEvent& e)
     const auto movedFrequency = [&] (int value) { return xToFrequency (movedPixel (frequencyToX (start[value], plot), dx), plot); };
     const auto movedGain = [&] (int value) { return yToGainDb (movedPixel (gainDbToY (start[value], plot), dy), plot); };
     // A pass filter's Q doubles for every 70 px up.
-    const auto movedPassQ = [&] (int value) { return clampUpperFirst (start[value] * std::pow (2.0f, -dy / 70.0f), parameterRanges::passQ); };
+    const auto movedPassQ = [&] (int value)
+    {
+        return clampUpperFirst (start[value] * std::pow (2.0f, -dy / 70.0f), parameterRanges::passQ);
+    };
 
     // A value follows the mouse only along its own axis. Where the mouse has
     // not moved along it, the value is set back to the one it had at the press,
@@ -237,12 +240,18 @@ void OutFilterRow::mouseDrag (const juce::MouseEvent& e)
     switch ((DragHandle) dragHandle)
     {
         case DragHandle::highPass:
-            follow (dx, hpFreqBand, [&] { return clampUpperFirst (movedFrequency (startHpFreq), frequencyRange.minimum, start[startLpFreq]); });
+            follow (dx, hpFreqBand, [&]
+            {
+                return clampUpperFirst (movedFrequency (startHpFreq), frequencyRange.minimum, start[startLpFreq]);
+            });
             follow (dy, hpQBand, [&] { return movedPassQ (startHpQ); });
             break;
 
         case DragHandle::lowPass:
-            follow (dx, lpFreqBand, [&] { return clampUpperFirst (movedFrequency (startLpFreq), start[startHpFreq], frequencyRange.maximum); });
+            follow (dx, lpFreqBand, [&]
+            {
+                return clampUpperFirst (movedFrequency (startLpFreq), start[startHpFreq], frequencyRange.maximum);
+            });
             follow (dy, lpQBand, [&] { return movedPassQ (startLpQ); });
             break;
 
