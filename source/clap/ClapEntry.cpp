@@ -17,7 +17,7 @@ const PluginDescriptor descriptor {
     "",
     "",
     "",
-    "1.0.0",
+    JucePlugin_VersionString,
     "Tavo",
     features,
 };

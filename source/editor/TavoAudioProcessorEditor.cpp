@@ -1,6 +1,7 @@
 #include "TavoAudioProcessorEditor.h"
 
 #include "Settings.h"
+#include "engine/ParameterFacts.h"
 #include "engine/TavoAudioProcessor.h"
 
 #include <charconv>
@@ -9,6 +10,9 @@
 namespace
 {
 const juce::Colour editorBackground { 0xff0c1318 };
+
+constexpr auto& idsA = parameterIds::channelA;
+constexpr auto& idsB = parameterIds::channelB;
 
 // A text that is no number reads as 0 and so as the smallest scale.
 float storedScale()
@@ -37,11 +41,11 @@ TavoAudioProcessorEditor::TavoAudioProcessorEditor (TavoAudioProcessor& p)
       audioProcessor (p),
       topPanel (p),
       filterRow (p.apvts,
-                 "outHpA", "outHpB", "outHpQA", "outHpQB", "outMidFA", "outMidFB", "outMidGA", "outMidGB",
-                 "outMidQA", "outMidQB", "outLpA", "outLpB", "outLpQA", "outLpQB", "outDeltaA", "outDeltaB",
-                 "outBassTiltFA", "outBassTiltFB", "outBassTiltGA", "outBassTiltGB",
-                 "outTrebTiltFA", "outTrebTiltFB", "outTrebTiltGA", "outTrebTiltGB",
-                 "outEqModeXA", "outEqModeXB"),
+                 idsA.hpFreq, idsB.hpFreq, idsA.hpQ, idsB.hpQ, idsA.midFreq, idsB.midFreq,
+                 idsA.midGain, idsB.midGain, idsA.midQ, idsB.midQ, idsA.lpFreq, idsB.lpFreq,
+                 idsA.lpQ, idsB.lpQ, idsA.delta, idsB.delta, idsA.bassTiltFreq, idsB.bassTiltFreq,
+                 idsA.bassTiltGain, idsB.bassTiltGain, idsA.trebTiltFreq, idsB.trebTiltFreq,
+                 idsA.trebTiltGain, idsB.trebTiltGain, idsA.eqModeX, idsB.eqModeX),
       tooltipWindow (this)
 {
     juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);

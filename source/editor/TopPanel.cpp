@@ -1,6 +1,7 @@
 #include "TopPanel.h"
 
 #include "Settings.h"
+#include "engine/ParameterFacts.h"
 #include "engine/StateTrees.h"
 #include "engine/TavoAudioProcessor.h"
 
@@ -52,14 +53,14 @@ TopPanel::TopPanel (TavoAudioProcessor& p)
     showPowerState();
     powerButton.onClick = [this]
     {
-        if (auto* bypass = processor->apvts.getParameter ("bypass"))
+        if (auto* bypass = processor->apvts.getParameter (parameterIds::bypass))
         {
             bypass->beginChangeGesture();
             bypass->setValueNotifyingHost (powerButton.getToggleState() ? 0.0f : 1.0f);
             bypass->endChangeGesture();
         }
     };
-    processor->apvts.addParameterListener ("bypass", this);
+    processor->apvts.addParameterListener (parameterIds::bypass, this);
 
     setUpButton (tooltipsButton, "?");
     tooltipsButton.setClickingTogglesState (true);
@@ -119,7 +120,7 @@ TopPanel::TopPanel (TavoAudioProcessor& p)
 TopPanel::~TopPanel()
 {
     stopTimer();
-    processor->apvts.removeParameterListener ("bypass", this);
+    processor->apvts.removeParameterListener (parameterIds::bypass, this);
     processor->removeChangeListener (this);
 }
 
@@ -250,12 +251,12 @@ void TopPanel::onPresetBoxChanged()
 
 void TopPanel::parameterChanged (const juce::String& parameterID, float)
 {
-    if (parameterID == "bypass")
+    if (parameterID == parameterIds::bypass)
         pendingPower.post (1);
 }
 
 void TopPanel::showPowerState()
 {
-    if (auto* bypass = processor->apvts.getRawParameterValue ("bypass"))
+    if (auto* bypass = processor->apvts.getRawParameterValue (parameterIds::bypass))
         powerButton.setToggleState (bypass->load() < 0.5f, juce::dontSendNotification);
 }

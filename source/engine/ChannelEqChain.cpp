@@ -2,10 +2,17 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-const ChainParameterIds chainAIds { { "outHpA", "outHpQA", "outMidFA", "outMidGA", "outMidQA", "outLpA", "outLpQA",
-                                      "outBassTiltFA", "outBassTiltGA", "outTrebTiltFA", "outTrebTiltGA", "outEqModeXA" } };
-const ChainParameterIds chainBIds { { "outHpB", "outHpQB", "outMidFB", "outMidGB", "outMidQB", "outLpB", "outLpQB",
-                                      "outBassTiltFB", "outBassTiltGB", "outTrebTiltFB", "outTrebTiltGB", "outEqModeXB" } };
+namespace
+{
+constexpr ChainParameterIds chainIdsOf (const parameterIds::Channel& c)
+{
+    return { { c.hpFreq, c.hpQ, c.midFreq, c.midGain, c.midQ, c.lpFreq, c.lpQ,
+               c.bassTiltFreq, c.bassTiltGain, c.trebTiltFreq, c.trebTiltGain, c.eqModeX } };
+}
+} // namespace
+
+const ChainParameterIds chainAIds = chainIdsOf (parameterIds::channelA);
+const ChainParameterIds chainBIds = chainIdsOf (parameterIds::channelB);
 
 void PassFilterPath::makeHighPass() noexcept
 {
@@ -117,17 +124,17 @@ void ChannelEqChain::applyValuesCached (const ChainValues& v) noexcept
 {
     // Same clamps in the same order as the setters: the high-pass against the
     // previous low-pass, then the low-pass against the new high-pass.
-    const float hpFreq = clampUpperThenLower (v.hpFreq, pass.lpFreq, 20.0f);
-    const float hpQ = clampUpperThenLower (v.hpQ, 10.0f, 0.3f);
-    const float midFreq = clampUpperThenLower (v.midFreq, 20000.0f, 20.0f);
-    const float midGain = clampUpperThenLower (v.midGain, 12.0f, -12.0f);
-    const float midQ = clampUpperThenLower (v.midQ, 17.31f, 0.3f);
-    const float lpFreq = clampUpperThenLower (v.lpFreq, 20000.0f, hpFreq);
-    const float lpQ = clampUpperThenLower (v.lpQ, 10.0f, 0.3f);
-    const float bassFreq = clampUpperThenLower (v.bassTiltFreq, 20000.0f, 20.0f);
-    const float bassGain = clampUpperThenLower (v.bassTiltGain, 12.0f, -12.0f);
-    const float trebFreq = clampUpperThenLower (v.trebTiltFreq, 20000.0f, 20.0f);
-    const float trebGain = clampUpperThenLower (v.trebTiltGain, 12.0f, -12.0f);
+    const float hpFreq = clampUpperFirst (v.hpFreq, parameterRanges::frequency.minimum, pass.lpFreq);
+    const float hpQ = clampUpperFirst (v.hpQ, parameterRanges::passQ);
+    const float midFreq = clampUpperFirst (v.midFreq, parameterRanges::frequency);
+    const float midGain = clampUpperFirst (v.midGain, parameterRanges::gain);
+    const float midQ = clampUpperFirst (v.midQ, parameterRanges::midQ);
+    const float lpFreq = clampUpperFirst (v.lpFreq, hpFreq, parameterRanges::frequency.maximum);
+    const float lpQ = clampUpperFirst (v.lpQ, parameterRanges::passQ);
+    const float bassFreq = clampUpperFirst (v.bassTiltFreq, parameterRanges::frequency);
+    const float bassGain = clampUpperFirst (v.bassTiltGain, parameterRanges::gain);
+    const float trebFreq = clampUpperFirst (v.trebTiltFreq, parameterRanges::frequency);
+    const float trebGain = clampUpperFirst (v.trebTiltGain, parameterRanges::gain);
 
     pass.hpFreq = hpFreq; pass.hpQ = hpQ;
     pass.lpFreq = lpFreq; pass.lpQ = lpQ;

@@ -1,20 +1,12 @@
 #pragma once
 
 #include "Biquad.h"
+#include "ParameterFacts.h"
 
 #include <cstdint>
 #include <cstring>
 
 namespace juce { class AudioProcessorValueTreeState; }
-
-// Clamps take the upper bound first, then the lower one, so the lower bound
-// wins where the two cross and NaN ends at the lower bound.
-inline float clampUpperThenLower (float value, float upper, float lower) noexcept
-{
-    if (value > upper)
-        value = upper;
-    return value > lower ? value : lower;
-}
 
 // The inputs a section was last designed from. Redesigning from the same bits
 // gives the same coefficients, so the per-block update may skip it.
@@ -43,26 +35,28 @@ struct PassFilterPath
     Biquad mid;
     Biquad lowPass { 1.0, 2.0, 1.0, 0.0, 0.0 };
     float sampleRate = 44100.0f;
-    float hpFreq = 20.0f;
-    float hpQ = 0.707f;
-    float lpFreq = 20000.0f;
-    float lpQ = 0.707f;
-    float midFreq = 632.456f;
-    float midGain = 0.0f;
-    float midQ = 0.7f;
+    float hpFreq = parameterDefaults::hpFreq;
+    float hpQ = parameterDefaults::passQ;
+    float lpFreq = parameterDefaults::lpFreq;
+    float lpQ = parameterDefaults::passQ;
+    float midFreq = parameterDefaults::midFreq;
+    float midGain = parameterDefaults::gain;
+    float midQ = parameterDefaults::midQ;
     DesignKey hpKey, midKey, lpKey;
 
     void makeHighPass() noexcept;
     void makeLowPass() noexcept;
     void makeMid() noexcept;
 
-    void setHpFreq (float v) noexcept { hpFreq = clampUpperThenLower (v, lpFreq, 20.0f); makeHighPass(); }
-    void setHpQ (float v) noexcept    { hpQ = clampUpperThenLower (v, 10.0f, 0.3f); makeHighPass(); }
-    void setLpFreq (float v) noexcept { lpFreq = clampUpperThenLower (v, 20000.0f, hpFreq); makeLowPass(); }
-    void setLpQ (float v) noexcept    { lpQ = clampUpperThenLower (v, 10.0f, 0.3f); makeLowPass(); }
-    void setMidFreq (float v) noexcept { midFreq = clampUpperThenLower (v, 20000.0f, 20.0f); makeMid(); }
-    void setMidGain (float v) noexcept { midGain = clampUpperThenLower (v, 12.0f, -12.0f); makeMid(); }
-    void setMidQ (float v) noexcept    { midQ = clampUpperThenLower (v, 17.31f, 0.3f); makeMid(); }
+    // Every value is held inside its parameter's range, and the high-pass
+    // at or below the low-pass.
+    void setHpFreq (float v) noexcept { hpFreq = clampUpperFirst (v, parameterRanges::frequency.minimum, lpFreq); makeHighPass(); }
+    void setHpQ (float v) noexcept    { hpQ = clampUpperFirst (v, parameterRanges::passQ); makeHighPass(); }
+    void setLpFreq (float v) noexcept { lpFreq = clampUpperFirst (v, hpFreq, parameterRanges::frequency.maximum); makeLowPass(); }
+    void setLpQ (float v) noexcept    { lpQ = clampUpperFirst (v, parameterRanges::passQ); makeLowPass(); }
+    void setMidFreq (float v) noexcept { midFreq = clampUpperFirst (v, parameterRanges::frequency); makeMid(); }
+    void setMidGain (float v) noexcept { midGain = clampUpperFirst (v, parameterRanges::gain); makeMid(); }
+    void setMidQ (float v) noexcept    { midQ = clampUpperFirst (v, parameterRanges::midQ); makeMid(); }
 
     void prepare (float rate) noexcept { sampleRate = rate; makeHighPass(); makeMid(); makeLowPass(); }
     void reset() noexcept { highPass.clear(); mid.clear(); lowPass.clear(); }
@@ -83,26 +77,26 @@ struct TiltEqPath
     Biquad trebTilt;
     Biquad mid;
     float sampleRate = 44100.0f;
-    float bassTiltFreq = 250.0f;
-    float bassTiltGain = 0.0f;
-    float trebTiltFreq = 4000.0f;
-    float trebTiltGain = 0.0f;
-    float midFreq = 632.456f;
-    float midGain = 0.0f;
-    float midQ = 0.7f;
+    float bassTiltFreq = parameterDefaults::bassTiltFreq;
+    float bassTiltGain = parameterDefaults::gain;
+    float trebTiltFreq = parameterDefaults::trebTiltFreq;
+    float trebTiltGain = parameterDefaults::gain;
+    float midFreq = parameterDefaults::midFreq;
+    float midGain = parameterDefaults::gain;
+    float midQ = parameterDefaults::midQ;
     DesignKey bassKey, trebKey, midKey;
 
     void updateBassTilt() noexcept;
     void updateTrebTilt() noexcept;
     void makeMid() noexcept;
 
-    void setBassTiltFreq (float v) noexcept { bassTiltFreq = clampUpperThenLower (v, 20000.0f, 20.0f); updateBassTilt(); }
-    void setBassTiltGain (float v) noexcept { bassTiltGain = clampUpperThenLower (v, 12.0f, -12.0f); updateBassTilt(); }
-    void setTrebTiltFreq (float v) noexcept { trebTiltFreq = clampUpperThenLower (v, 20000.0f, 20.0f); updateTrebTilt(); }
-    void setTrebTiltGain (float v) noexcept { trebTiltGain = clampUpperThenLower (v, 12.0f, -12.0f); updateTrebTilt(); }
-    void setMidFreq (float v) noexcept { midFreq = clampUpperThenLower (v, 20000.0f, 20.0f); makeMid(); }
-    void setMidGain (float v) noexcept { midGain = clampUpperThenLower (v, 12.0f, -12.0f); makeMid(); }
-    void setMidQ (float v) noexcept    { midQ = clampUpperThenLower (v, 17.31f, 0.3f); makeMid(); }
+    void setBassTiltFreq (float v) noexcept { bassTiltFreq = clampUpperFirst (v, parameterRanges::frequency); updateBassTilt(); }
+    void setBassTiltGain (float v) noexcept { bassTiltGain = clampUpperFirst (v, parameterRanges::gain); updateBassTilt(); }
+    void setTrebTiltFreq (float v) noexcept { trebTiltFreq = clampUpperFirst (v, parameterRanges::frequency); updateTrebTilt(); }
+    void setTrebTiltGain (float v) noexcept { trebTiltGain = clampUpperFirst (v, parameterRanges::gain); updateTrebTilt(); }
+    void setMidFreq (float v) noexcept { midFreq = clampUpperFirst (v, parameterRanges::frequency); makeMid(); }
+    void setMidGain (float v) noexcept { midGain = clampUpperFirst (v, parameterRanges::gain); makeMid(); }
+    void setMidQ (float v) noexcept    { midQ = clampUpperFirst (v, parameterRanges::midQ); makeMid(); }
 
     void prepare (float rate) noexcept { sampleRate = rate; updateBassTilt(); makeMid(); updateTrebTilt(); }
     void reset() noexcept { bassTilt.clear(); trebTilt.clear(); mid.clear(); }
@@ -121,6 +115,9 @@ enum DeltaMode : int32_t
     deltaDifference = 1,
     deltaInverted = 2
 };
+
+// The delta parameter steps through exactly these.
+static_assert (deltaOff == parameterRanges::deltaMinimum && deltaInverted == parameterRanges::deltaMaximum);
 
 // A chain's output for input x and filtered signal d; unknown modes act as 0.
 inline float applyOutputMode (int32_t mode, float x, float d) noexcept

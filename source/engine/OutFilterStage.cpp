@@ -10,11 +10,11 @@ void StageParameters::bind (juce::AudioProcessorValueTreeState& parameters)
         chainA[i] = parameters.getRawParameterValue (chainAIds.ids[i]);
         chainB[i] = parameters.getRawParameterValue (chainBIds.ids[i]);
     }
-    deltaA = parameters.getRawParameterValue ("outDeltaA");
-    deltaB = parameters.getRawParameterValue ("outDeltaB");
-    msMode = parameters.getRawParameterValue ("msMode");
-    mix = parameters.getRawParameterValue ("mix");
-    bypass = parameters.getRawParameterValue ("bypass");
+    deltaA = parameters.getRawParameterValue (parameterIds::channelA.delta);
+    deltaB = parameters.getRawParameterValue (parameterIds::channelB.delta);
+    msMode = parameters.getRawParameterValue (parameterIds::msMode);
+    mix = parameters.getRawParameterValue (parameterIds::mix);
+    bypass = parameters.getRawParameterValue (parameterIds::bypass);
 }
 
 void OutFilterStage::prepare (double rate) noexcept
@@ -33,13 +33,13 @@ void OutFilterStage::reset() noexcept
 void OutFilterStage::process (juce::AudioBuffer<float>& buffer, juce::AudioProcessorValueTreeState& parameters)
 {
     chainA.updateFromParameters (parameters, chainAIds);
-    chainA.setDeltaMode ((int) parameters.getRawParameterValue ("outDeltaA")->load());
+    chainA.setDeltaMode ((int) parameters.getRawParameterValue (parameterIds::channelA.delta)->load());
     chainB.updateFromParameters (parameters, chainBIds);
-    chainB.setDeltaMode ((int) parameters.getRawParameterValue ("outDeltaB")->load());
+    chainB.setDeltaMode ((int) parameters.getRawParameterValue (parameterIds::channelB.delta)->load());
 
     processSamples (buffer,
-                    parameters.getRawParameterValue ("msMode")->load(),
-                    parameters.getRawParameterValue ("mix")->load());
+                    parameters.getRawParameterValue (parameterIds::msMode)->load(),
+                    parameters.getRawParameterValue (parameterIds::mix)->load());
     chainA.clearIfRunaway();
     chainB.clearIfRunaway();
 }

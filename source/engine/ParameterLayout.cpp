@@ -1,14 +1,20 @@
 #include "ParameterLayout.h"
+#include "ParameterFacts.h"
+
+namespace
+{
+juce::NormalisableRange<float> linearRange (parameterRanges::Range r) { return { r.minimum, r.maximum, 0.0f, 1.0f }; }
+} // namespace
 
 juce::NormalisableRange<float> makeFrequencyRange()
 {
-    juce::NormalisableRange<float> range (20.0f, 20000.0f, 0.0f);
-    range.setSkewForCentre (632.456f);
+    juce::NormalisableRange<float> range (parameterRanges::frequency.minimum, parameterRanges::frequency.maximum, 0.0f);
+    range.setSkewForCentre (parameterRanges::frequencySkewCentre);
     return range;
 }
 
-juce::NormalisableRange<float> makeGainRange() { return { -12.0f, 12.0f, 0.0f, 1.0f }; }
-juce::NormalisableRange<float> makeMixRange() { return { 0.0f, 1.0f, 0.0f, 1.0f }; }
+juce::NormalisableRange<float> makeGainRange() { return linearRange (parameterRanges::gain); }
+juce::NormalisableRange<float> makeMixRange() { return linearRange (parameterRanges::mix); }
 
 ParameterPtr makeFrequencyParameter (const juce::String& id, const juce::String& name, float defaultValue)
 {
@@ -32,41 +38,43 @@ ParameterPtr makeBoolParameter (const juce::String& id, const juce::String& name
     return std::make_unique<juce::AudioParameterBool> (juce::ParameterID { id, 0 }, name, defaultValue);
 }
 
-ParameterPtr makeBypassParameter (bool defaultValue) { return makeBoolParameter ("bypass", "Bypass", defaultValue); }
-ParameterPtr makeMsModeParameter (bool defaultValue) { return makeBoolParameter ("msMode", "M/S Mode", defaultValue); }
+ParameterPtr makeBypassParameter (bool defaultValue) { return makeBoolParameter (parameterIds::bypass, "Bypass", defaultValue); }
+ParameterPtr makeMsModeParameter (bool defaultValue) { return makeBoolParameter (parameterIds::msMode, "M/S Mode", defaultValue); }
 
 ParameterPtr makeMixParameter (juce::NormalisableRange<float> range, float defaultValue)
 {
-    return makeFloatParameter ("mix", "Mix", range, defaultValue);
+    return makeFloatParameter (parameterIds::mix, "Mix", range, defaultValue);
 }
 
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
 {
     std::vector<ParameterPtr> params;
 
-    for (const juce::String channel : { "A", "B" })
+    for (const auto& [ids, channel] : { std::pair { parameterIds::channelA, "A" }, std::pair { parameterIds::channelB, "B" } })
     {
-        const auto id = [&] (const char* stem) { return juce::String (stem) + channel; };
-        const auto name = [&] (const char* stem) { return juce::String (stem) + " " + channel; };
+        namespace defaults = parameterDefaults;
+        namespace ranges = parameterRanges;
+        const auto name = [channel = channel] (const char* stem) { return juce::String (stem) + " " + channel; };
 
-        params.push_back (makeFrequencyParameter (id ("outHp"), name ("HP Freq"), 20.0f));
-        params.push_back (makeQParameter (id ("outHpQ"), name ("HP Q"), 0.3f, 10.0f, 0.707f));
-        params.push_back (makeFrequencyParameter (id ("outMidF"), name ("Mid Freq"), 632.456f));
-        params.push_back (makeFloatParameter (id ("outMidG"), name ("Mid Gain"), makeGainRange(), 0.0f));
-        params.push_back (makeQParameter (id ("outMidQ"), name ("Mid Q"), 0.3f, 17.31f, 0.7f));
-        params.push_back (makeFrequencyParameter (id ("outLp"), name ("LP Freq"), 20000.0f));
-        params.push_back (makeQParameter (id ("outLpQ"), name ("LP Q"), 0.3f, 10.0f, 0.707f));
-        params.push_back (std::make_unique<juce::AudioParameterInt> (juce::ParameterID { id ("outDelta"), 0 }, name ("Delta"), 0, 2, 0));
-        params.push_back (makeFrequencyParameter (id ("outBassTiltF"), name ("Bass Tilt Freq"), 250.0f));
-        params.push_back (makeFloatParameter (id ("outBassTiltG"), name ("Bass Tilt Gain"), makeGainRange(), 0.0f));
-        params.push_back (makeFrequencyParameter (id ("outTrebTiltF"), name ("Treb Tilt Freq"), 4000.0f));
-        params.push_back (makeFloatParameter (id ("outTrebTiltG"), name ("Treb Tilt Gain"), makeGainRange(), 0.0f));
-        params.push_back (makeBoolParameter (id ("outEqModeX"), name ("EQ Mode X"), false));
+        params.push_back (makeFrequencyParameter (ids.hpFreq, name ("HP Freq"), defaults::hpFreq));
+        params.push_back (makeQParameter (ids.hpQ, name ("HP Q"), ranges::passQ.minimum, ranges::passQ.maximum, defaults::passQ));
+        params.push_back (makeFrequencyParameter (ids.midFreq, name ("Mid Freq"), defaults::midFreq));
+        params.push_back (makeFloatParameter (ids.midGain, name ("Mid Gain"), makeGainRange(), defaults::gain));
+        params.push_back (makeQParameter (ids.midQ, name ("Mid Q"), ranges::midQ.minimum, ranges::midQ.maximum, defaults::midQ));
+        params.push_back (makeFrequencyParameter (ids.lpFreq, name ("LP Freq"), defaults::lpFreq));
+        params.push_back (makeQParameter (ids.lpQ, name ("LP Q"), ranges::passQ.minimum, ranges::passQ.maximum, defaults::passQ));
+        params.push_back (std::make_unique<juce::AudioParameterInt> (juce::ParameterID { ids.delta, 0 }, name ("Delta"),
+                                                                     ranges::deltaMinimum, ranges::deltaMaximum, defaults::delta));
+        params.push_back (makeFrequencyParameter (ids.bassTiltFreq, name ("Bass Tilt Freq"), defaults::bassTiltFreq));
+        params.push_back (makeFloatParameter (ids.bassTiltGain, name ("Bass Tilt Gain"), makeGainRange(), defaults::gain));
+        params.push_back (makeFrequencyParameter (ids.trebTiltFreq, name ("Treb Tilt Freq"), defaults::trebTiltFreq));
+        params.push_back (makeFloatParameter (ids.trebTiltGain, name ("Treb Tilt Gain"), makeGainRange(), defaults::gain));
+        params.push_back (makeBoolParameter (ids.eqModeX, name ("EQ Mode X"), defaults::eqModeX));
     }
 
-    params.push_back (makeBypassParameter (false));
-    params.push_back (makeMsModeParameter (false));
-    params.push_back (makeMixParameter (makeMixRange(), 1.0f));
+    params.push_back (makeBypassParameter (parameterDefaults::bypass));
+    params.push_back (makeMsModeParameter (parameterDefaults::msMode));
+    params.push_back (makeMixParameter (makeMixRange(), parameterDefaults::mix));
 
     return { params.begin(), params.end() };
 }

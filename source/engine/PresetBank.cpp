@@ -1,3 +1,4 @@
+#include "ParameterFacts.h"
 #include "StateLimits.h"
 #include "StateTrees.h"
 #include "TavoAudioProcessor.h"
@@ -12,7 +13,7 @@ namespace
 juce::ValueTree copyStateWithoutBypass (juce::AudioProcessorValueTreeState& apvts)
 {
     auto state = apvts.copyState();
-    removeParamsWithIds (state, { "bypass" });
+    removeParamsWithIds (state, { parameterIds::bypass });
     return state;
 }
 } // namespace
@@ -128,7 +129,7 @@ void TavoAudioProcessor::loadSlot (int n)
 
     cleanBaseline = {};
 
-    const auto* bypassValue = apvts.getRawParameterValue ("bypass");
+    const auto* bypassValue = apvts.getRawParameterValue (parameterIds::bypass);
     const float bypass = bypassValue != nullptr ? bypassValue->load() : 0.0f;
 
     juce::ValueTree newState;
@@ -158,7 +159,7 @@ void TavoAudioProcessor::loadSlot (int n)
     pushUndoSnapshot();
     replaceParameterState (newState);
 
-    if (auto* bypassParameter = apvts.getParameter ("bypass"))
+    if (auto* bypassParameter = apvts.getParameter (parameterIds::bypass))
         bypassParameter->setValueNotifyingHost (bypass);
 
     postCleanBaselineCapture();

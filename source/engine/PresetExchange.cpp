@@ -1,4 +1,5 @@
 #include "FileNames.h"
+#include "ParameterFacts.h"
 #include "StateLimits.h"
 #include "StateTrees.h"
 #include "TavoAudioProcessor.h"
@@ -70,7 +71,7 @@ juce::ValueTree buildSlotTree (int n, const juce::ValueTree& initState, SlotGett
     slot.setProperty (nameId, "Init", nullptr);
 
     auto content = initState.createCopy();
-    removeParamsWithIds (content, { "bypass" });
+    removeParamsWithIds (content, { parameterIds::bypass });
     slot.appendChild (content, nullptr);
     return slot;
 }
@@ -86,7 +87,7 @@ bool importSlotTree (int n, juce::ValueTree tree, juce::ValueTree& bank, SlotGet
                       nullptr);
 
     auto content = tree.getChild (0).createCopy();
-    removeParamsWithIds (content, { "bypass" });
+    removeParamsWithIds (content, { parameterIds::bypass });
     slot.appendChild (content, nullptr);
 
     return stateLimits::storeSlot (bank, getSlot (n), slot);

@@ -1,5 +1,7 @@
 #include "TavoAudioProcessor.h"
+#include "ParameterFacts.h"
 #include "ParameterLayout.h"
+#include "StateTrees.h"
 #include "editor/TavoAudioProcessorEditor.h"
 
 #include <algorithm>
@@ -8,8 +10,8 @@ TavoAudioProcessor::TavoAudioProcessor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      apvts (*this, nullptr, "TavoState", createParameterLayout()),
-      presetBank ("PresetBank")
+      apvts (*this, nullptr, stateTrees::stateType, createParameterLayout()),
+      presetBank (stateTrees::presetBankType)
 {
     for (auto* parameter : getParameters())
         if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
@@ -25,7 +27,7 @@ TavoAudioProcessor::TavoAudioProcessor()
     replaceParameterState (apvts.copyState());
 
     initState = apvts.copyState();
-    presetBank.setProperty ("currentSlot", 0, nullptr);
+    presetBank.setProperty (stateTrees::currentSlotId, 0, nullptr);
     gestureListener = std::make_unique<GestureListener> (*this);
 
     for (auto* parameter : getParameters())
@@ -68,7 +70,7 @@ juce::StringArray TavoAudioProcessor::parameterIds() const
 
 juce::AudioProcessorParameter* TavoAudioProcessor::getBypassParameter() const
 {
-    return apvts.getParameter ("bypass");
+    return apvts.getParameter (parameterIds::bypass);
 }
 
 bool TavoAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

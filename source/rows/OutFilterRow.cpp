@@ -100,7 +100,7 @@ OutFilterRow::OutFilterRow (juce::AudioProcessorValueTreeState& parameters,
     setButtonColours (msModeButton, 0xff1c2a32, 0xff80d8d0, 0xffc8d8d0, 0xff121b20);
     msModeButton.setClickingTogglesState (true);
     msModeButton.setTooltip ("L/R = normal stereo. M/S = left tab EQs the mid (center), right tab the side (stereo edges).");
-    msModeButton.setToggleState (currentValue ("msMode") > 0.5f, juce::dontSendNotification);
+    msModeButton.setToggleState (currentValue (parameterIds::msMode) > 0.5f, juce::dontSendNotification);
     msModeButton.onClick = [this] { onMsModeClicked(); };
     addAndMakeVisible (msModeButton);
 
@@ -112,7 +112,7 @@ OutFilterRow::OutFilterRow (juce::AudioProcessorValueTreeState& parameters,
     mixSlider.setTooltip (utf8 ("mix \xe2\x80\x94 L/R mode: dry against EQ'd, default 100%. M/S mode: mono (left end) "
                                 "to sides (right end), default 50% = neutral. Level stays flat across the travel."));
     addAndMakeVisible (mixSlider);
-    if (auto* mix = parameter ("mix"))
+    if (auto* mix = parameter (parameterIds::mix))
         mixAttachment = std::make_unique<ParameterSliderAttachment> (*mix, mixSlider);
 
     setUpMixLabel (mixLeftLabel, juce::Justification::centredLeft);
@@ -142,7 +142,7 @@ void OutFilterRow::forEachListenedId (const std::function<void (const juce::Stri
     visit (deltaParamIds[1]);
     visit (eqModeParamIds[0]);
     visit (eqModeParamIds[1]);
-    visit ("msMode");
+    visit (parameterIds::msMode);
 
     for (auto& ids : bandParamIds)
     {

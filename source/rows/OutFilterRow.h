@@ -9,6 +9,7 @@
 #include "editor/PendingUpdates.h"
 #include "editor/TavoSlider.h"
 #include "editor/UnifontDoubleClickTextButton.h"
+#include "engine/ParameterFacts.h"
 #include "engine/SpectrumAnalyser.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -285,7 +286,8 @@ public:
     int dragStartX = 0, dragStartY = 0;
     // HP freq, LP freq, Mid freq, Mid gain, Mid Q, HP Q, LP Q, Bass tilt
     // freq, Bass tilt gain, Treb tilt freq, Treb tilt gain.
-    float dragStartValues[numBands] { 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.707f, 0.707f, 0.0f, 0.0f, 0.0f, 0.0f };
+    float dragStartValues[numBands] { 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, parameterDefaults::passQ, parameterDefaults::passQ,
+                                      0.0f, 0.0f, 0.0f, 0.0f };
     int wingSide = 0;
     float wingStartOffset = 20.0f;
     float wingMinOffset = 9.0f;

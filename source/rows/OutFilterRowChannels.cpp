@@ -2,6 +2,7 @@
 
 #include "PlotGeometry.h"
 #include "engine/ExactParameterValue.h"
+#include "engine/ParameterFacts.h"
 #include "engine/TavoAudioProcessor.h"
 
 namespace
@@ -367,14 +368,14 @@ void OutFilterRow::onMsModeClicked()
     // The row's texts follow when "msMode" comes back through parameterChanged.
     const bool on = msModeButton.getToggleState();
 
-    if (auto* ms = parameter ("msMode"))
+    if (auto* ms = parameter (parameterIds::msMode))
     {
         ms->beginChangeGesture();
         ms->setValueNotifyingHost (on ? 1.0f : 0.0f);
         ms->endChangeGesture();
     }
 
-    if (auto* mix = parameter ("mix"))
+    if (auto* mix = parameter (parameterIds::mix))
     {
         const auto& range = mix->getNormalisableRange();
         mix->beginChangeGesture();
@@ -442,7 +443,7 @@ void OutFilterRow::parameterChanged (const juce::String& parameterID, float)
         bits = deltaChanged;
     else if (parameterID == eqModeParamIds[0] || parameterID == eqModeParamIds[1])
         bits = eqModeChanged;
-    else if (parameterID == "msMode")
+    else if (parameterID == parameterIds::msMode)
         bits = msModeChanged;
     else
         for (int band = 0; band < numBands && bits == 0; ++band)
@@ -475,7 +476,7 @@ void OutFilterRow::handleParameterChanges (std::uint32_t bits)
 
     // Only a change of the mode: the pass sees the value as it is now.
     if ((bits & msModeChanged) != 0)
-        if (const bool ms = currentValue ("msMode") > 0.5f; ms != msModeActive)
+        if (const bool ms = currentValue (parameterIds::msMode) > 0.5f; ms != msModeActive)
             setMsMode (ms);
 
     if ((bits & deltaChanged) != 0)
@@ -494,7 +495,7 @@ void OutFilterRow::handleParameterChanges (std::uint32_t bits)
 
 void OutFilterRow::adoptParameterState()
 {
-    const bool ms = currentValue ("msMode") > 0.5f;
+    const bool ms = currentValue (parameterIds::msMode) > 0.5f;
     const bool nowLinked = ! ms && channelsEqual();
 
     msModeActive = ms;

@@ -202,11 +202,15 @@ void OutFilterRow::mouseDrag (const juce::MouseEvent& e)
     const float dx = (float) (e.x - dragStartX) * fineness;
     const float dy = (float) (e.y - dragStartY) * fineness;
     const auto* start = dragStartValues;
+    constexpr auto frequencyRange = parameterRanges::frequency;
 
     const auto movedFrequency = [&] (int value) { return xToFrequency (movedPixel (frequencyToX (start[value], plot), dx), plot); };
     const auto movedGain = [&] (int value) { return yToGainDb (movedPixel (gainDbToY (start[value], plot), dy), plot); };
     // A pass filter's Q doubles for every 70 px up.
-    const auto movedPassQ = [&] (int value) { return clampUpperFirst (start[value] * std::pow (2.0f, -dy / 70.0f), 0.3f, 10.0f); };
+    const auto movedPassQ = [&] (int value)
+    {
+        return clampUpperFirst (start[value] * std::pow (2.0f, -dy / 70.0f), parameterRanges::passQ);
+    };
 
     // A value follows the mouse only along its own axis. Where the mouse has
     // not moved along it, the value is set back to the one it had at the press,
@@ -236,18 +240,24 @@ void OutFilterRow::mouseDrag (const juce::MouseEvent& e)
     switch ((DragHandle) dragHandle)
     {
         case DragHandle::highPass:
-            follow (dx, hpFreqBand, [&] { return clampUpperFirst (movedFrequency (startHpFreq), 20.0f, start[startLpFreq]); });
+            follow (dx, hpFreqBand, [&]
+            {
+                return clampUpperFirst (movedFrequency (startHpFreq), frequencyRange.minimum, start[startLpFreq]);
+            });
             follow (dy, hpQBand, [&] { return movedPassQ (startHpQ); });
             break;
 
         case DragHandle::lowPass:
-            follow (dx, lpFreqBand, [&] { return clampUpperFirst (movedFrequency (startLpFreq), start[startHpFreq], 20000.0f); });
+            follow (dx, lpFreqBand, [&]
+            {
+                return clampUpperFirst (movedFrequency (startLpFreq), start[startHpFreq], frequencyRange.maximum);
+            });
             follow (dy, lpQBand, [&] { return movedPassQ (startLpQ); });
             break;
 
         case DragHandle::bell:
-            follow (dx, midFreqBand, [&] { return clampUpperFirst (movedFrequency (startMidFreq), 20.0f, 20000.0f); });
-            follow (dy, midGainBand, [&] { return clampUpperFirst (movedGain (startMidGain), -12.0f, 12.0f); });
+            follow (dx, midFreqBand, [&] { return clampUpperFirst (movedFrequency (startMidFreq), frequencyRange); });
+            follow (dy, midGainBand, [&] { return clampUpperFirst (movedGain (startMidGain), parameterRanges::gain); });
             break;
 
         case DragHandle::bellQWing:
@@ -262,7 +272,7 @@ void OutFilterRow::mouseDrag (const juce::MouseEvent& e)
         case DragHandle::bassTilt:
             follow (dx, bassTiltFreqBand, [&]
             {
-                return clampUpperFirst (movedFrequency (startBassFreq), 20.0f,
+                return clampUpperFirst (movedFrequency (startBassFreq), frequencyRange.minimum,
                                         currentValue (bandParamIds[trebTiltFreqBand][selectedChannel]));
             });
             follow (dy, bassTiltGainBand, [&] { return softLimitTiltGain (movedGain (startBassGain)); });
@@ -272,7 +282,7 @@ void OutFilterRow::mouseDrag (const juce::MouseEvent& e)
             follow (dx, trebTiltFreqBand, [&]
             {
                 return clampUpperFirst (movedFrequency (startTrebFreq),
-                                        currentValue (bandParamIds[bassTiltFreqBand][selectedChannel]), 20000.0f);
+                                        currentValue (bandParamIds[bassTiltFreqBand][selectedChannel]), frequencyRange.maximum);
             });
             follow (dy, trebTiltGainBand, [&] { return softLimitTiltGain (movedGain (startTrebGain)); });
             break;

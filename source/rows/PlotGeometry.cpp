@@ -1,14 +1,15 @@
 #include "PlotGeometry.h"
 
-#include "engine/ChannelEqChain.h"
+#include "engine/ParameterFacts.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace
 {
-constexpr float minFrequency = 20.0f;
-constexpr float maxFrequency = 20000.0f;
+// The plot spans the whole frequency range.
+constexpr float minFrequency = parameterRanges::frequency.minimum;
+constexpr float maxFrequency = parameterRanges::frequency.maximum;
 constexpr float bandInset = 10.0f;
 constexpr float gainRangeDb = 15.0f;
 
@@ -91,9 +92,9 @@ float qToY (float q, const juce::Rectangle<int>& plot) noexcept
 
     // Q 10 reaches the top edge; the smaller half-range down to Q 0.3 stops
     // short of the bottom.
-    const float q0 = std::log10 (0.707f);
-    const float span = std::log10 (10.0f) - q0;
-    const float v = std::log10 (std::max (0.3f, q));
+    const float q0 = std::log10 (parameterDefaults::passQ);
+    const float span = std::log10 (parameterRanges::passQ.maximum) - q0;
+    const float v = std::log10 (std::max (parameterRanges::passQ.minimum, q));
     const float y = frame.centre - (v - q0) / span * frame.halfHeight;
 
     const auto top = (float) plot.getY();
@@ -127,13 +128,16 @@ float wingOffsetToQ (float offset, float qWide, float qNarrow, float minOffset, 
 
 float softLimitTiltGain (float db) noexcept
 {
+    // The bend takes the last 3 dB below the top of the gain range.
+    constexpr float knee = 9.0f;
+    constexpr float room = parameterRanges::gain.maximum - knee;
     const float a = std::abs (db);
 
-    if (a <= 9.0f)
+    if (a <= knee)
         return db;
 
     const float s = db >= 0.0f ? 1.0f : -1.0f;
-    return s * ((1.0f - std::exp (-(a - 9.0f) / 3.0f)) * 3.0f + 9.0f);
+    return s * ((1.0f - std::exp (-(a - knee) / room)) * room + knee);
 }
 
 juce::String channelLetter (bool msMode, bool channelB)
@@ -142,11 +146,6 @@ juce::String channelLetter (bool msMode, bool channelB)
         return channelB ? "S" : "M";
 
     return channelB ? "R" : "L";
-}
-
-float clampUpperFirst (float value, float lower, float upper) noexcept
-{
-    return clampUpperThenLower (value, upper, lower);
 }
 
 juce::String formatFrequency (float hz)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/ParameterFacts.h" // clampUpperFirst, which the drags limit their values with
+
 #include <juce_graphics/juce_graphics.h>
 
 // The plot's coordinate maps and the texts of its values. Frequency runs
@@ -46,10 +48,6 @@ float softLimitTiltGain (float db) noexcept;
 
 // "L" / "R" in L/R mode, "M" / "S" in M/S mode.
 juce::String channelLetter (bool msMode, bool channelB);
-
-// max (min (value, upper), lower): where the bounds cross the lower one wins,
-// as in the audio engine's clamps (NaN ends at the lower bound too).
-float clampUpperFirst (float value, float lower, float upper) noexcept;
 
 // "632 Hz" below 1 kHz (the nearest integer, halves away from zero), "2.50 kHz" from 1 kHz on.
 juce::String formatFrequency (float hz);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/ParameterFacts.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 // The filter handles of the plot: how each is drawn and which one a mouse
@@ -20,8 +22,8 @@ enum class DragHandle
 
 // The bell's Q range as its wings and shaded band show it: widest at
 // bellQWide, narrowest at bellQNarrow.
-constexpr float bellQWide = 0.3f;
-constexpr float bellQNarrow = 17.31f;
+constexpr float bellQWide = parameterRanges::midQ.minimum;
+constexpr float bellQNarrow = parameterRanges::midQ.maximum;
 
 // Where the bell's two Q wings stand: bx +- the returned distance, for a bell
 // at x bellX (truncated for hit tests, as drawn for painting) with the given Q.

@@ -1,4 +1,5 @@
 #include "ResponseCurves.h"
+#include "engine/ParameterFacts.h"
 
 #include <algorithm>
 
@@ -62,7 +63,8 @@ double PModeSections::powerRatio (const ColumnTrig& t) const noexcept
 
 XModeSections::XModeSections (float bassTiltFreq, float bassTiltGainDb, float bellFreq, float bellGainDb,
                               float bellQ, float trebTiltFreq, float trebTiltGainDb) noexcept
-    : bellWithPassPair (20.0f, 20000.0f, bellFreq, bellGainDb, bellQ, 0.707f, 0.707f)
+    : bellWithPassPair (parameterDefaults::hpFreq, parameterDefaults::lpFreq, bellFreq, bellGainDb, bellQ,
+                        parameterDefaults::passQ, parameterDefaults::passQ)
 {
     makeTilt (bassTilt, bassTiltFreq, bassTiltGainDb, responseSampleRate);
     makeTilt (trebleTilt, trebTiltFreq, -trebTiltGainDb, responseSampleRate);

@@ -35,7 +35,7 @@ float tiltResponseDb (float f, float pivot, float gainDb, float fs) noexcept;
 float pModeResponseDb (float f, float hpFreq, float lpFreq, float bellFreq, float bellGainDb, float bellQ,
                        float hpQ, float lpQ) noexcept;
 
-// Bell with the fixed 20 Hz / 20 kHz pass pair (Q 0.707), plus the bass tilt
+// Bell with the pass pair at its defaults (20 Hz / 20 kHz, Q 0.707), plus the bass tilt
 // and the treble tilt (its gain inverted, as in the audio path), at 48 kHz.
 float xModeResponseDb (float f, float bassTiltFreq, float bassTiltGainDb, float bellFreq, float bellGainDb,
                        float bellQ, float trebTiltFreq, float trebTiltGainDb) noexcept;

@@ -33,7 +33,7 @@ TEST_F (ModuleTest, ExportsOneDescribedPlugin)
     EXPECT_EQ (str (d->url), "");
     EXPECT_EQ (str (d->manualUrl), "");
     EXPECT_EQ (str (d->supportUrl), "");
-    EXPECT_EQ (str (d->version), "1.0.0");
+    EXPECT_EQ (str (d->version), TAVO_VERSION_STRING);
     EXPECT_EQ (str (d->description), "Tavo");
 
     std::vector<std::string> features;

@@ -88,7 +88,7 @@ TEST_F (HelpMenu, TheAboutBoxInformsWithOneOkButton)
 
     const auto lines = juce::StringArray::fromLines (messageOf (*about));
     ASSERT_EQ (lines.size(), 5);
-    EXPECT_EQ (lines[0], "Tavo v1.0.0");
+    EXPECT_EQ (lines[0], "Tavo v" TAVO_VERSION_STRING);
     EXPECT_TRUE (lines[1].isNotEmpty() && lines[2].isNotEmpty());
     EXPECT_EQ (lines[3], "");
     EXPECT_EQ (lines[4], "Contact: TBA");

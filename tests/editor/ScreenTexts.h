@@ -55,7 +55,7 @@ inline constexpr ScreenText screenTexts[] {
     { Drawn::uiFace, "Tavo on YouTube (TBA)" }, { Drawn::uiFace, "Community" },
     { Drawn::uiFace, "Report a bug or suggest a feature" }, { Drawn::uiFace, "Check for updates" },
     { Drawn::uiFace, "Refresh controls" }, { Drawn::uiFace, "About" }, { Drawn::uiFace, "About Tavo" },
-    { Drawn::uiFace, "Tavo v1.0.0" }, { Drawn::uiFace, "A stereo equaliser for mid/side and left/right work." },
+    { Drawn::uiFace, "Tavo v" TAVO_VERSION_STRING }, { Drawn::uiFace, "A stereo equaliser for mid/side and left/right work." },
     { Drawn::uiFace, "Made by Kolm.Net." }, { Drawn::uiFace, "Contact: TBA" },
     // Filter row: tabs, buttons, captions, tooltips, menu and readouts.
     { Drawn::uiFace, "A" }, { Drawn::uiFace, "B" }, { Drawn::uiFace, "M" }, { Drawn::uiFace, "S" }, { Drawn::uiFace, "R" },

@@ -382,6 +382,58 @@ TEST_F (BlockProcessing, EmptyBlocksStillUpdateTheChains)
     EXPECT_FALSE (sameBits (a, b));
 }
 
+// Each parameter lands in its own value of its own channel's chain, whether
+// the stage looks the ids up or reads them resolved: every value below is
+// distinct, so two ids swapped anywhere on the way show.
+TEST_F (BlockProcessing, EveryParameterReachesItsOwnChainValue)
+{
+    using Get = float (*) (const ChannelEqChain&);
+    const struct { const char* idA; const char* idB; float a, b; Get get; } cases[] {
+        { "outHpA", "outHpB", 31.0f, 45.0f, [] (const ChannelEqChain& c) { return c.pass.hpFreq; } },
+        { "outHpQA", "outHpQB", 1.5f, 1.25f, [] (const ChannelEqChain& c) { return c.pass.hpQ; } },
+        { "outMidFA", "outMidFB", 1234.0f, 2345.0f, [] (const ChannelEqChain& c) { return c.pass.midFreq; } },
+        { "outMidFA", "outMidFB", 1234.0f, 2345.0f, [] (const ChannelEqChain& c) { return c.tilt.midFreq; } },
+        { "outMidGA", "outMidGB", 4.0f, -3.0f, [] (const ChannelEqChain& c) { return c.pass.midGain; } },
+        { "outMidGA", "outMidGB", 4.0f, -3.0f, [] (const ChannelEqChain& c) { return c.tilt.midGain; } },
+        { "outMidQA", "outMidQB", 3.5f, 4.5f, [] (const ChannelEqChain& c) { return c.pass.midQ; } },
+        { "outMidQA", "outMidQB", 3.5f, 4.5f, [] (const ChannelEqChain& c) { return c.tilt.midQ; } },
+        { "outLpA", "outLpB", 15000.0f, 12000.0f, [] (const ChannelEqChain& c) { return c.pass.lpFreq; } },
+        { "outLpQA", "outLpQB", 2.5f, 2.25f, [] (const ChannelEqChain& c) { return c.pass.lpQ; } },
+        { "outDeltaA", "outDeltaB", 1.0f, 2.0f, [] (const ChannelEqChain& c) { return (float) c.deltaMode; } },
+        { "outBassTiltFA", "outBassTiltFB", 150.0f, 180.0f, [] (const ChannelEqChain& c) { return c.tilt.bassTiltFreq; } },
+        { "outBassTiltGA", "outBassTiltGB", -5.0f, 2.0f, [] (const ChannelEqChain& c) { return c.tilt.bassTiltGain; } },
+        { "outTrebTiltFA", "outTrebTiltFB", 6000.0f, 7000.0f, [] (const ChannelEqChain& c) { return c.tilt.trebTiltFreq; } },
+        { "outTrebTiltGA", "outTrebTiltGB", 6.0f, -7.0f, [] (const ChannelEqChain& c) { return c.tilt.trebTiltGain; } },
+        { "outEqModeXA", "outEqModeXB", 1.0f, 0.0f, [] (const ChannelEqChain& c) { return c.modeX ? 1.0f : 0.0f; } },
+    };
+
+    for (const auto& c : cases)
+    {
+        setRaw (apvts, c.idA, c.a);
+        setRaw (apvts, c.idB, c.b);
+    }
+
+    for (const bool resolved : { false, true })
+    {
+        OutFilterStage stage;
+        stage.prepare (48000.0);
+        StageParameters parameters;
+        parameters.bind (apvts);
+
+        auto buffer = noiseBuffer (2, 64, 7);
+        if (resolved)
+            stage.process (buffer, parameters);
+        else
+            stage.process (buffer, apvts);
+
+        for (const auto& c : cases)
+        {
+            EXPECT_EQ (c.get (stage.chainA), c.a) << c.idA << (resolved ? ", resolved" : ", by id");
+            EXPECT_EQ (c.get (stage.chainB), c.b) << c.idB << (resolved ? ", resolved" : ", by id");
+        }
+    }
+}
+
 TEST_F (BlockProcessing, PrepareKeepsStatesReleaseClearsThem)
 {
     OutFilterStage hand;

@@ -217,7 +217,7 @@ TEST_F (HostedTavo, ModuleIdentity)
     EXPECT_EQ (description->pluginFormatName, "VST3");
     EXPECT_EQ (description->name, "Tavo");
     EXPECT_EQ (description->manufacturerName, "Kolm.Net");
-    EXPECT_EQ (description->version, "1.0.0");
+    EXPECT_EQ (description->version, TAVO_VERSION_STRING);
     EXPECT_EQ (description->category, "Fx");
     EXPECT_FALSE (description->isInstrument);
     EXPECT_EQ (description->numInputChannels, 2);

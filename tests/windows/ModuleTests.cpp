@@ -53,9 +53,9 @@ TEST_F (WindowsModules, BothModulesCarryTheVersionResource)
         EXPECT_EQ (versionString (file, "CompanyName"), "Kolm.Net");
         EXPECT_EQ (versionString (file, "ProductName"), "Tavo");
         EXPECT_EQ (versionString (file, "FileDescription"), "Tavo");
-        EXPECT_EQ (versionString (file, "FileVersion"), "1.0.0");
-        EXPECT_EQ (versionString (file, "ProductVersion"), "1.0.0");
-        EXPECT_EQ (fixedFileVersion (file), (std::array<int, 4> { 1, 0, 0, 0 }));
+        EXPECT_EQ (versionString (file, "FileVersion"), TAVO_VERSION_STRING);
+        EXPECT_EQ (versionString (file, "ProductVersion"), TAVO_VERSION_STRING);
+        EXPECT_EQ (fixedFileVersion (file), (std::array<int, 4> { TAVO_VERSION_NUMBERS, 0 }));
     }
 }
 
@@ -67,7 +67,7 @@ TEST_F (WindowsModules, Vst3Identity)
 
     EXPECT_EQ (description->name, "Tavo");
     EXPECT_EQ (description->manufacturerName, "Kolm.Net");
-    EXPECT_EQ (description->version, "1.0.0");
+    EXPECT_EQ (description->version, TAVO_VERSION_STRING);
     EXPECT_EQ (description->category, "Fx");
     EXPECT_FALSE (description->isInstrument);
     EXPECT_EQ (description->numInputChannels, 2);
@@ -98,7 +98,7 @@ TEST_F (WindowsModules, ClapIdentity)
     EXPECT_STREQ (d->name, "Tavo");
     EXPECT_STREQ (d->description, "Tavo");
     EXPECT_STREQ (d->vendor, "Kolm.Net");
-    EXPECT_STREQ (d->version, "1.0.0");
+    EXPECT_STREQ (d->version, TAVO_VERSION_STRING);
     EXPECT_STREQ (d->url, "");
     EXPECT_STREQ (d->manualUrl, "");
     EXPECT_STREQ (d->supportUrl, "");
