@@ -1,5 +1,7 @@
 #include "ParameterTable.h"
 
+#include "engine/ExactParameterValue.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -99,7 +101,11 @@ ParameterTable::ParameterTable (juce::AudioProcessor& processor)
             const auto& range = e.ranged->getNormalisableRange();
             e.minValue = range.start;
             e.maxValue = range.end;
-            e.defaultValue = e.ranged->convertFrom0to1 (e.ranged->getDefaultValue());
+            // Where a reset to the default lands, which a fresh instance holds:
+            // the plain form of a skewed default can lie between two values
+            // the parameter can hold (250 Hz), and a host then shows a fresh
+            // instance as moved from its default.
+            e.defaultValue = valueAfterSetting (*e.ranged, e.ranged->getDefaultValue());
             stepped = stepped || range.interval > 0.0f;
         }
         else

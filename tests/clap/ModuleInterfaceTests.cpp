@@ -152,6 +152,7 @@ TEST_F (ModuleTest, ListsTheTwentyNineParametersInOrder)
         double value = -1.0;
         ASSERT_TRUE (instance.params->getValue (instance.plugin, info.id, &value));
         EXPECT_NEAR (value, expected[i].defaultValue, 2e-4);
+        EXPECT_EQ (value, info.defaultValue) << "a fresh instance holds the default it reports";
     }
 
     EXPECT_EQ (ids.size(), 29u);
