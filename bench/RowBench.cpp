@@ -4,7 +4,7 @@
 // spectrum refresh.
 #include "RowTestSupport.h"
 #include "TestProgramme.h"
-#include "editor/TavoLookAndFeel.h"
+#include "editor/kit/TavoLookAndFeel.h"
 #include "engine/TavoAudioProcessor.h"
 #include "rows/OutFilterRow.h"
 #include "rows/PlotGeometry.h"

@@ -1,6 +1,6 @@
-#include "ExactParameterValue.h"
 #include "StateTrees.h"
 #include "TavoAudioProcessor.h"
+#include "engine/juce7/ExactParameterValue.h"
 
 #include <cmath>
 #include <map>

@@ -1,7 +1,7 @@
 #include "OutFilterRow.h"
 
 #include "PlotGeometry.h"
-#include "engine/ExactParameterValue.h"
+#include "engine/juce7/ExactParameterValue.h"
 #include "engine/TavoAudioProcessor.h"
 
 namespace

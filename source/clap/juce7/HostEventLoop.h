@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ClapAbi.h"
+#include "clap/ClapAbi.h"
 
 #include <juce_events/juce_events.h>
 
