@@ -7,4 +7,5 @@ set(TAVO_CLAP_WRAPPER_SOURCES
     ${TAVO_CLAP_SOURCE_DIR}/EmbeddedEditor.cpp
     ${TAVO_CLAP_SOURCE_DIR}/ParameterTable.cpp
     ${TAVO_CLAP_SOURCE_DIR}/StateStreams.cpp
-    ${TAVO_CLAP_SOURCE_DIR}/juce7/HostEventLoop.cpp)
+    ${TAVO_CLAP_SOURCE_DIR}/juce7/HostEventLoop.cpp
+    ${TAVO_CLAP_SOURCE_DIR}/juce7/WindowsHooks.cpp)
