@@ -1,6 +1,5 @@
 #include "TavoAudioProcessor.h"
 #include "ParameterLayout.h"
-#include "editor/TavoAudioProcessorEditor.h"
 
 #include <algorithm>
 
@@ -75,11 +74,6 @@ bool TavoAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) con
 {
     const auto output = layouts.getMainOutputChannelSet();
     return output == juce::AudioChannelSet::stereo() && layouts.getMainInputChannelSet() == output;
-}
-
-juce::AudioProcessorEditor* TavoAudioProcessor::createEditor()
-{
-    return new TavoAudioProcessorEditor (*this);
 }
 
 void TavoAudioProcessor::prepareToPlay (double sampleRate, int)
