@@ -1,11 +1,11 @@
 // The editor shell's costs: making the look-and-feel (done at every editor
 // opening, Unifont alone is about 5 MB of font data) and painting each widget
 // with JUCE's software renderer, as a repaint of the editor would.
-#include "editor/DoubleClickTextButton.h"
-#include "editor/TavoLookAndFeel.h"
-#include "editor/TavoSlider.h"
-#include "editor/UnifontDoubleClickTextButton.h"
-#include "editor/UnifontTextButton.h"
+#include "editor/kit/DoubleClickTextButton.h"
+#include "editor/kit/TavoLookAndFeel.h"
+#include "editor/kit/TavoSlider.h"
+#include "editor/kit/UnifontDoubleClickTextButton.h"
+#include "editor/kit/UnifontTextButton.h"
 
 #include <benchmark/benchmark.h>
 

@@ -12,6 +12,7 @@
 #include "editor/Settings.h"
 #include "editor/TavoAudioProcessorEditor.h"
 #include "engine/TavoAudioProcessor.h"
+#include "engine/juce7/DispatchNextMessage.h"
 
 #include <benchmark/benchmark.h>
 
@@ -21,8 +22,6 @@
 #include <cstdlib>
 #include <ctime>
 #include <thread>
-
-namespace juce { bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages); }
 
 namespace
 {

@@ -6,14 +6,13 @@
 // not on screen: its panels, listeners and timers work as on screen.
 #include "editor/TavoAudioProcessorEditor.h"
 #include "engine/TavoAudioProcessor.h"
+#include "engine/juce7/DispatchNextMessage.h"
 
 #include <benchmark/benchmark.h>
 
 #include <atomic>
 #include <chrono>
 #include <thread>
-
-namespace juce { bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages); }
 
 namespace
 {

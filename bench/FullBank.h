@@ -4,11 +4,10 @@
 // benchmarks of the state, the modified test and the top bar.
 
 #include "engine/TavoAudioProcessor.h"
+#include "engine/juce7/DispatchNextMessage.h"
 
 #include <cmath>
 #include <memory>
-
-namespace juce { bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages); }
 
 inline void drainMessages()
 {

@@ -10,11 +10,10 @@
 #include "editor/Settings.h"
 #include "editor/TavoAudioProcessorEditor.h"
 #include "engine/TavoAudioProcessor.h"
+#include "engine/juce7/DispatchNextMessage.h"
 
 #include <cstdio>
 #include <cstdlib>
-
-namespace juce { bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages); }
 
 struct RepaintCount
 {

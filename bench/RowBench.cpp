@@ -4,8 +4,9 @@
 // spectrum refresh.
 #include "RowTestSupport.h"
 #include "TestProgramme.h"
-#include "editor/TavoLookAndFeel.h"
+#include "editor/kit/TavoLookAndFeel.h"
 #include "engine/TavoAudioProcessor.h"
+#include "engine/juce7/DispatchNextMessage.h"
 #include "rows/OutFilterRow.h"
 #include "rows/PlotGeometry.h"
 #include "rows/ResponseCurveEvaluator.h"
@@ -14,8 +15,6 @@
 #include <benchmark/benchmark.h>
 
 #include <vector>
-
-namespace juce { bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages); }
 
 namespace
 {

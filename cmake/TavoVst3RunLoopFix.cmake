@@ -6,6 +6,12 @@
 # apart from that call (and its line ends) the copy is the installed module.
 
 function(tavo_fix_vst3_run_loop_erase)
+    if(NOT JUCE_VERSION VERSION_EQUAL 7.0.5)
+        message(FATAL_ERROR
+            "Found JUCE ${JUCE_VERSION}: cmake/TavoVst3RunLoopFix.cmake patches the VST3 client of JUCE 7.0.5 "
+            "and reaches into its internals; see docs/DEVELOPING.md, 'JUCE internals'.")
+    endif()
+
     set(client_target juce_audio_plugin_client_VST3)
     get_target_property(module_root juce::juce_audio_plugin_client INTERFACE_JUCE_MODULE_PATH)
     set(module "${module_root}/juce_audio_plugin_client")
@@ -29,7 +35,7 @@ function(tavo_fix_vst3_run_loop_erase)
             "${module}/${wrapper}: expected the call '${original}' exactly once, found it ${count} times. "
             "This JUCE is not the 7.0.5 that cmake/TavoVst3RunLoopFix.cmake was written for: check whether "
             "closing one of two editors that share a host run loop still stops the other, and update or "
-            "drop the fix.")
+            "drop the fix (see docs/DEVELOPING.md, 'JUCE internals').")
     endif()
 
     # The wrapper includes its neighbours by relative path: copy the unit, its

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds and runs the whole test suite: the Release build with every test
-# (window tests under Xvfb), a ThreadSanitizer build of the concurrency tests,
-# a libFuzzer build that runs each fuzzer for a bounded number of inputs, and
-# the Windows build with its tests under Wine.
+# Checks which way the includes point, then builds and runs the whole test
+# suite: the Release build with every test (window tests under Xvfb), a
+# ThreadSanitizer build of the concurrency tests, a libFuzzer build that runs
+# each fuzzer for a bounded number of inputs, and the Windows build with its
+# tests under Wine.
 set -uo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -13,6 +14,9 @@ status=0
 run() { "$@" || status=1; }
 
 source "$root/scripts/start-xvfb.sh"
+
+echo "== Include directions and the JUCE internals fence"
+run "$root/scripts/check-dependencies.sh"
 
 echo "== Release build and tests"
 cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release || exit 1

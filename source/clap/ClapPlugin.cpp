@@ -1,9 +1,9 @@
 #include "ClapPlugin.h"
 
 #include "EmbeddedEditor.h"
-#include "HostEventLoop.h"
 #include "StateStreams.h"
 
+#include "clap/juce7/HostEventLoop.h"
 #include "engine/TavoAudioProcessor.h"
 
 #include <climits>

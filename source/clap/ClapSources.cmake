@@ -5,6 +5,7 @@ set(TAVO_CLAP_WRAPPER_SOURCES
     ${TAVO_CLAP_SOURCE_DIR}/ClapEntry.cpp
     ${TAVO_CLAP_SOURCE_DIR}/ClapPlugin.cpp
     ${TAVO_CLAP_SOURCE_DIR}/EmbeddedEditor.cpp
-    ${TAVO_CLAP_SOURCE_DIR}/HostEventLoop.cpp
     ${TAVO_CLAP_SOURCE_DIR}/ParameterTable.cpp
-    ${TAVO_CLAP_SOURCE_DIR}/StateStreams.cpp)
+    ${TAVO_CLAP_SOURCE_DIR}/StateStreams.cpp
+    ${TAVO_CLAP_SOURCE_DIR}/juce7/HostEventLoop.cpp
+    ${TAVO_CLAP_SOURCE_DIR}/juce7/WindowsHooks.cpp)

@@ -1,14 +1,8 @@
 #include "EmbeddedEditor.h"
 
-#include <cmath>
+#include "clap/juce7/WindowsHooks.h"
 
-#if JUCE_WINDOWS
- #ifndef NOMINMAX
-  #define NOMINMAX
- #endif
- #include <windows.h>
- #include <juce_audio_plugin_client/utility/juce_WindowsHooks.h>
-#endif
+#include <cmath>
 
 namespace tavo::clap
 {
@@ -223,13 +217,9 @@ bool EmbeddedEditor::attachToParent (void* nativeParent)
     addToDesktop (0, nativeParent);
     setVisible (true);
 
-   #if JUCE_WINDOWS
-    // Hosts on Windows often keep keystrokes and the mouse wheel from their
-    // child windows; JUCE's own plug-in clients hook them over while an
-    // editor is open, and so do we.
+    // As JUCE's own plug-in clients do while an editor is open (Windows only).
     if (windowsHooks == nullptr)
-        windowsHooks = std::make_shared<juce::WindowsHooks>();
-   #endif
+        windowsHooks = hookKeysAndWheelForJuceWindows();
 
     return isOnDesktop();
 }

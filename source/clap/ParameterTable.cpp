@@ -1,6 +1,6 @@
 #include "ParameterTable.h"
 
-#include "engine/ExactParameterValue.h"
+#include "engine/juce7/ExactParameterValue.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "DragAwareTooltipWindow.h"
 
-#include "DragTooltipProvider.h"
+#include "editor/kit/DragTooltipProvider.h"
 
 DragAwareTooltipWindow::DragAwareTooltipWindow (juce::Component* parent)
     : juce::TooltipWindow (parent, 700)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "HostWindowFocus.h"
+#include "editor/kit/juce7/HostWindowFocus.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "DragAwareTooltipWindow.h"
-#include "TavoLookAndFeel.h"
 #include "TopPanel.h"
+#include "editor/kit/TavoLookAndFeel.h"
 #include "rows/OutFilterRow.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "PendingUpdates.h"
-#include "UnifontTextButton.h"
+#include "editor/kit/PendingUpdates.h"
+#include "editor/kit/UnifontTextButton.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -2,7 +2,6 @@
 #include "ParameterFacts.h"
 #include "ParameterLayout.h"
 #include "StateTrees.h"
-#include "editor/TavoAudioProcessorEditor.h"
 
 #include <algorithm>
 
@@ -77,11 +76,6 @@ bool TavoAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) con
 {
     const auto output = layouts.getMainOutputChannelSet();
     return output == juce::AudioChannelSet::stereo() && layouts.getMainInputChannelSet() == output;
-}
-
-juce::AudioProcessorEditor* TavoAudioProcessor::createEditor()
-{
-    return new TavoAudioProcessorEditor (*this);
 }
 
 void TavoAudioProcessor::prepareToPlay (double sampleRate, int)

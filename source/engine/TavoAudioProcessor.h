@@ -148,6 +148,7 @@ private:
     SlotGetter slotGetter() const;
     void setCurrentSlotProperty (int n);
     bool importSlotXml (int n, const juce::XmlElement* xml);
+    // These two copy what apvts does privately: see juce7/ParameterTreeState.cpp.
     void replaceParameterState (const juce::ValueTree& newState);
     juce::ValueTree snapshotParameterState() const;
     void recordUndo (juce::ValueTree state);

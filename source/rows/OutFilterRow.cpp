@@ -1,7 +1,7 @@
 #include "OutFilterRow.h"
 
 #include "BinaryData.h"
-#include "editor/TavoLookAndFeel.h"
+#include "editor/kit/TavoLookAndFeel.h"
 #include "engine/TavoAudioProcessor.h"
 
 namespace

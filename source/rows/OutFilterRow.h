@@ -1,16 +1,16 @@
 #pragma once
 
-#include "CachedLayer.h"
 #include "ResponseCurveEvaluator.h"
 #include "SpectrumTrace.h"
-#include "editor/DoubleClickTextButton.h"
-#include "editor/DragTooltipProvider.h"
-#include "editor/ParameterSliderAttachment.h"
-#include "editor/PendingUpdates.h"
-#include "editor/TavoSlider.h"
-#include "editor/UnifontDoubleClickTextButton.h"
+#include "editor/kit/DoubleClickTextButton.h"
+#include "editor/kit/DragTooltipProvider.h"
+#include "editor/kit/PendingUpdates.h"
+#include "editor/kit/TavoSlider.h"
+#include "editor/kit/UnifontDoubleClickTextButton.h"
+#include "editor/kit/juce7/ParameterSliderAttachment.h"
 #include "engine/ParameterFacts.h"
 #include "engine/SpectrumAnalyser.h"
+#include "rows/render/CachedLayer.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -1,8 +1,8 @@
 #include "OutFilterRow.h"
 
 #include "PlotGeometry.h"
-#include "engine/ExactParameterValue.h"
 #include "engine/ParameterFacts.h"
+#include "engine/juce7/ExactParameterValue.h"
 #include "engine/TavoAudioProcessor.h"
 
 namespace

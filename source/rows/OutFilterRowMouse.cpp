@@ -2,7 +2,7 @@
 
 #include "PlotGeometry.h"
 #include "PlotHandles.h"
-#include "engine/ExactParameterValue.h"
+#include "engine/juce7/ExactParameterValue.h"
 
 #include <cmath>
 #include <limits>

@@ -2,8 +2,8 @@
 
 #include "PlotGeometry.h"
 #include "PlotHandles.h"
-#include "SoftwareRendererAccess.h"
-#include "editor/TavoLookAndFeel.h"
+#include "editor/kit/TavoLookAndFeel.h"
+#include "rows/render/SoftwareRendererAccess.h"
 
 #include <cmath>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "PlotHandles.h"
 
 #include "PlotGeometry.h"
-#include "SoftwareRendererAccess.h"
+#include "rows/render/SoftwareRendererAccess.h"
 
 #include <cmath>
 

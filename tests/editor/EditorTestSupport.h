@@ -1,8 +1,8 @@
 #pragma once
 
 #include "RecordingContext.h"
-#include "editor/TavoLookAndFeel.h"
-#include "editor/TavoSlider.h"
+#include "editor/kit/TavoLookAndFeel.h"
+#include "editor/kit/TavoSlider.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -1,7 +1,7 @@
 #include "EditorTestSupport.h"
 #include "editor/DragAwareTooltipWindow.h"
-#include "editor/DragTooltipProvider.h"
-#include "editor/TavoSlider.h"
+#include "editor/kit/DragTooltipProvider.h"
+#include "editor/kit/TavoSlider.h"
 
 using namespace tavo::test;
 

@@ -3,9 +3,9 @@
 // are JUCE's, and these tests show the widgets behave right inside them.
 #include "EditorTestSupport.h"
 #include "MessagePump.h"
-#include "editor/DoubleClickTextButton.h"
 #include "editor/DragAwareTooltipWindow.h"
-#include "editor/TavoSlider.h"
+#include "editor/kit/DoubleClickTextButton.h"
+#include "editor/kit/TavoSlider.h"
 #include "X11Parent.h"
 
 #include <atomic>

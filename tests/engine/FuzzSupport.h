@@ -1,14 +1,13 @@
 #pragma once
 
 #include "engine/TavoAudioProcessor.h"
+#include "engine/juce7/DispatchNextMessage.h"
 
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
-
-namespace juce { bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages); }
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size);
 

@@ -7,7 +7,7 @@
 #include "engine/TavoAudioProcessor.h"
 #include "rows/PlotGeometry.h"
 #include "rows/ResponseCurves.h"
-#include "rows/SoftwareRendererAccess.h"
+#include "rows/render/SoftwareRendererAccess.h"
 
 #include <functional>
 

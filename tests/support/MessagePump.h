@@ -1,8 +1,8 @@
 #pragma once
 
-#include <juce_events/juce_events.h>
+#include "engine/juce7/DispatchNextMessage.h"
 
-namespace juce { bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages); }
+#include <juce_events/juce_events.h>
 
 namespace tavo::test
 {

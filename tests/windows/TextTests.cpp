@@ -4,9 +4,9 @@
 // the face that has it and draws ink; the symbol buttons of the real top bar
 // and the tooltips show their symbols.
 #include "ScreenTexts.h"
-#include "editor/FallbackTypeface.h"
 #include "editor/TavoAudioProcessorEditor.h"
-#include "editor/TrueTypeTypeface.h"
+#include "editor/kit/FallbackTypeface.h"
+#include "editor/kit/TrueTypeTypeface.h"
 #include "engine/TavoAudioProcessor.h"
 
 #include <gtest/gtest.h>

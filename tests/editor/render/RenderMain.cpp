@@ -3,7 +3,7 @@
 //   tavo_render <name> <out.png> [scale]    (scale defaults to 1)
 //   tavo_render --list
 #include "RenderTargets.h"
-#include "editor/TavoLookAndFeel.h"
+#include "editor/kit/TavoLookAndFeel.h"
 
 #include <iostream>
 

@@ -1,7 +1,7 @@
 #include "WidgetGallery.h"
 
 #include "BinaryData.h"
-#include "editor/TavoLookAndFeel.h"
+#include "editor/kit/TavoLookAndFeel.h"
 
 namespace
 {

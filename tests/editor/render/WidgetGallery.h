@@ -1,9 +1,9 @@
 #pragma once
 
-#include "editor/DoubleClickTextButton.h"
-#include "editor/TavoSlider.h"
-#include "editor/UnifontDoubleClickTextButton.h"
-#include "editor/UnifontTextButton.h"
+#include "editor/kit/DoubleClickTextButton.h"
+#include "editor/kit/TavoSlider.h"
+#include "editor/kit/UnifontDoubleClickTextButton.h"
+#include "editor/kit/UnifontTextButton.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -43,15 +43,15 @@ bool clipMisses (juce::Graphics& g, juce::Rectangle<float> area)
     return ! state->clip->getClipBounds().intersects (pixels);
 }
 
-void mergeClipRectangles (juce::Graphics& g)
+bool mergeClipRectangles (juce::Graphics& g)
 {
     auto* state = StateOf::get (g.getInternalContext());
     if (state == nullptr || state->clip == nullptr)
-        return;
+        return false;
 
     auto* list = dynamic_cast<Regions::RectangleListRegion*> (state->clip.get());
     if (list == nullptr || list->clip.getNumRectangles() <= 1)
-        return;
+        return false;
 
     // Graphics saves its state only when a call through it changes the
     // state; a change made here must come after that save, or it would
@@ -61,4 +61,5 @@ void mergeClipRectangles (juce::Graphics& g)
 
     // Every pixel keeps its coverage: 255 inside a rectangle, none outside.
     state->clip = *new Regions::EdgeTableRegion (juce::EdgeTable (list->clip));
+    return true;
 }

@@ -1,5 +1,5 @@
 #include "EditorTestSupport.h"
-#include "editor/TavoSlider.h"
+#include "editor/kit/TavoSlider.h"
 
 #include <cmath>
 #include <set>

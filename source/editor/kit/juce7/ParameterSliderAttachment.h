@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/juce7/JuceInternals.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 

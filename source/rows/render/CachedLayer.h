@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/juce7/JuceInternals.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <functional>

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "ClapAbi.h"
+#include "clap/ClapAbi.h"
+#include "engine/juce7/JuceInternals.h"
 
 #include <juce_events/juce_events.h>
 

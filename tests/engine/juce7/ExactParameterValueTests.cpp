@@ -1,7 +1,7 @@
 // Values that land exactly: copies between the two channels' parameters,
 // values given back, and the neighbour search that finds them.
-#include "engine/ExactParameterValue.h"
 #include "engine/TavoAudioProcessor.h"
+#include "engine/juce7/ExactParameterValue.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 
 #include "BinaryData.h"
 #include "FallbackTypeface.h"
+#include "editor/kit/juce7/JuceButtonTextArea.h"
 
 #include <cmath>
 
@@ -67,19 +68,6 @@ juce::Font TavoLookAndFeel::getTextButtonFont (juce::TextButton& button, int but
     return juce::LookAndFeel_V4::getTextButtonFont (button, buttonHeight);
 }
 
-namespace
-{
-// The width that LookAndFeel_V2::drawButtonText leaves the text between its indents.
-float textAreaWidthOfJuce (const juce::TextButton& button, const juce::Font& font)
-{
-    const int cornerSize = juce::jmin (button.getHeight(), button.getWidth()) / 2;
-    const int fontHeight = juce::roundToInt (font.getHeight() * 0.6f);
-    const int leftIndent = juce::jmin (fontHeight, 2 + cornerSize / (button.isConnectedOnLeft() ? 4 : 2));
-    const int rightIndent = juce::jmin (fontHeight, 2 + cornerSize / (button.isConnectedOnRight() ? 4 : 2));
-    return (float) (button.getWidth() - leftIndent - rightIndent);
-}
-} // namespace
-
 void TavoLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& button,
                                       bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown)
 {
@@ -91,7 +79,7 @@ void TavoLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& butto
     const auto font = getTextButtonFont (button, button.getHeight());
     const auto& text = button.getButtonText();
     const bool unifontSymbol = unifontTypeface != nullptr && button.getComponentID() == "unifont";
-    const bool wideCharacter = text.length() == 1 && font.getStringWidthFloat (text) > textAreaWidthOfJuce (button, font);
+    const bool wideCharacter = text.length() == 1 && font.getStringWidthFloat (text) > juceButtonTextAreaWidth (button, font);
 
     if (unifontSymbol || wideCharacter)
     {

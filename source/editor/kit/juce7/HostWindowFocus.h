@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/juce7/JuceInternals.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 // Whether the input focus lies inside the host's top-level window that holds

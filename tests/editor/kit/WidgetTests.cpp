@@ -1,8 +1,8 @@
 #include "EditorTestSupport.h"
-#include "editor/DoubleClickTextButton.h"
-#include "editor/TavoSlider.h"
-#include "editor/UnifontDoubleClickTextButton.h"
-#include "editor/UnifontTextButton.h"
+#include "editor/kit/DoubleClickTextButton.h"
+#include "editor/kit/TavoSlider.h"
+#include "editor/kit/UnifontDoubleClickTextButton.h"
+#include "editor/kit/UnifontTextButton.h"
 
 using namespace tavo::test;
 

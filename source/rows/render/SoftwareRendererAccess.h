@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/juce7/JuceInternals.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <optional>
@@ -24,5 +26,5 @@ bool clipMisses (juce::Graphics&, juce::Rectangle<float> area);
 // pass over the shape's rows for each; to an edge table it takes one pass. A
 // path or an image ends up with the same coverage either way; a rectangle
 // with fractional edges does not (the renderer rasterises it on another path
-// for a list of rectangles), so such fills keep the list.
-void mergeClipRectangles (juce::Graphics&);
+// for a list of rectangles), so such fills keep the list. True when it merged.
+bool mergeClipRectangles (juce::Graphics&);

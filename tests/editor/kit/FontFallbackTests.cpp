@@ -5,9 +5,9 @@
 #include "BinaryData.h"
 #include "EditorTestSupport.h"
 #include "ScreenTexts.h"
-#include "editor/FallbackTypeface.h"
-#include "editor/FontCoverage.h"
-#include "editor/TrueTypeTypeface.h"
+#include "editor/kit/FallbackTypeface.h"
+#include "editor/kit/FontCoverage.h"
+#include "editor/kit/TrueTypeTypeface.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H

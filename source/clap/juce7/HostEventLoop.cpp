@@ -1,10 +1,10 @@
 #include "HostEventLoop.h"
 
+#include "engine/juce7/DispatchNextMessage.h"
+
 #if ! JUCE_WINDOWS
 
 #include <algorithm>
-
-namespace juce { bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages); }
 
 namespace tavo::clap
 {
