@@ -1,7 +1,5 @@
 #include "ParameterTable.h"
 
-#include "engine/juce7/ExactParameterValue.h"
-
 #include <algorithm>
 #include <cmath>
 
@@ -101,11 +99,7 @@ ParameterTable::ParameterTable (juce::AudioProcessor& processor)
             const auto& range = e.ranged->getNormalisableRange();
             e.minValue = range.start;
             e.maxValue = range.end;
-            // Where a reset to the default lands, which a fresh instance holds:
-            // the plain form of a skewed default can lie between two values
-            // the parameter can hold (250 Hz), and a host then shows a fresh
-            // instance as moved from its default.
-            e.defaultValue = valueAfterSetting (*e.ranged, e.ranged->getDefaultValue());
+            e.defaultValue = e.ranged->convertFrom0to1 (e.ranged->getDefaultValue());
             stepped = stepped || range.interval > 0.0f;
         }
         else

@@ -4,6 +4,25 @@
 namespace
 {
 juce::NormalisableRange<float> linearRange (parameterRanges::Range r) { return { r.minimum, r.maximum, 0.0f, 1.0f }; }
+
+// The value a parameter holds once handed its own default. On the skewed
+// range 250 Hz comes back from its normalised form a hair low, at a float no
+// setting reaches; made with the value it lands on as its default, a fresh
+// parameter, a reset one and the default hosts are told all agree.
+float landedDefault (const juce::NormalisableRange<float>& range, float value)
+{
+    for (int step = 0; step < 4; ++step)
+    {
+        const auto landed = range.convertFrom0to1 (range.convertTo0to1 (value));
+
+        if (landed == value)
+            break;
+
+        value = landed;
+    }
+
+    return value;
+}
 } // namespace
 
 juce::NormalisableRange<float> makeFrequencyRange()
@@ -18,7 +37,8 @@ juce::NormalisableRange<float> makeMixRange() { return linearRange (parameterRan
 
 ParameterPtr makeFrequencyParameter (const juce::String& id, const juce::String& name, float defaultValue)
 {
-    return std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { id, 0 }, name, makeFrequencyRange(), defaultValue);
+    const auto range = makeFrequencyRange();
+    return std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { id, 0 }, name, range, landedDefault (range, defaultValue));
 }
 
 ParameterPtr makeQParameter (const juce::String& id, const juce::String& name, float minimum, float maximum, float defaultValue)

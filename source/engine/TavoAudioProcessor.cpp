@@ -19,10 +19,10 @@ TavoAudioProcessor::TavoAudioProcessor()
     std::sort (parametersInStateOrder.begin(), parametersInStateOrder.end(),
                [] (auto* a, auto* b) { return a->paramID.compare (b->paramID) < 0; });
 
-    // A default that no normalised value gives (250 Hz comes back a hair low,
-    // at a float no setting reaches) would be held by a fresh instance only:
-    // every other one, handed the same chunk or preset, lands beside it. The
-    // factory state is where the defaults land, as for any state handed over.
+    // The factory state goes through the same landing as any state handed
+    // over, so that a fresh instance holds and saves what every other one
+    // given the same chunk or preset does (the frequency defaults are already
+    // made where they land: see ParameterLayout).
     replaceParameterState (apvts.copyState());
 
     initState = apvts.copyState();

@@ -30,7 +30,7 @@ const Row rows[] {
     { "outLpA", "LP Freq A", Kind::frequency, 20000.0f, 1.0f, "20000.0000000" },
     { "outLpQA", "LP Q A", Kind::passQ, 0.707f, 0.0419588f, "0.7070000" },
     { "outDeltaA", "Delta A", Kind::delta, 0.0f, 0.0f, "0" },
-    { "outBassTiltFA", "Bass Tilt Freq A", Kind::frequency, 250.0f, 0.4115f, "249.9999542" },
+    { "outBassTiltFA", "Bass Tilt Freq A", Kind::frequency, 250.0f, 0.4115f, "249.9998474" },
     { "outBassTiltGA", "Bass Tilt Gain A", Kind::gain, 0.0f, 0.5f, "0.0000000" },
     { "outTrebTiltFA", "Treb Tilt Freq A", Kind::frequency, 4000.0f, 0.7255f, "4000.0000000" },
     { "outTrebTiltGA", "Treb Tilt Gain A", Kind::gain, 0.0f, 0.5f, "0.0000000" },
@@ -43,7 +43,7 @@ const Row rows[] {
     { "outLpB", "LP Freq B", Kind::frequency, 20000.0f, 1.0f, "20000.0000000" },
     { "outLpQB", "LP Q B", Kind::passQ, 0.707f, 0.0419588f, "0.7070000" },
     { "outDeltaB", "Delta B", Kind::delta, 0.0f, 0.0f, "0" },
-    { "outBassTiltFB", "Bass Tilt Freq B", Kind::frequency, 250.0f, 0.4115f, "249.9999542" },
+    { "outBassTiltFB", "Bass Tilt Freq B", Kind::frequency, 250.0f, 0.4115f, "249.9998474" },
     { "outBassTiltGB", "Bass Tilt Gain B", Kind::gain, 0.0f, 0.5f, "0.0000000" },
     { "outTrebTiltFB", "Treb Tilt Freq B", Kind::frequency, 4000.0f, 0.7255f, "4000.0000000" },
     { "outTrebTiltGB", "Treb Tilt Gain B", Kind::gain, 0.0f, 0.5f, "0.0000000" },
@@ -124,12 +124,13 @@ TEST_F (ParameterLayout, TwentyNineParametersInHostOrder)
         EXPECT_NEAR (p->convertFrom0to1 (p->getDefaultValue()), row.defaultValue, row.defaultValue * 1.0e-6f);
         EXPECT_EQ (p->getText (p->getDefaultValue(), 0), row.defaultText);
 
-        // A fresh instance holds every default, in the raw value the audio
-        // path reads too, exactly where setting the default lands it: the
-        // plain conversion gives 250 Hz at a float that no setting reaches,
-        // so there it holds the neighbour every other instance lands on.
+        // A fresh instance holds every default exactly as hosts are told it,
+        // in the raw value the audio path reads too, and exactly where
+        // setting the default lands it: 250 Hz, which no setting reaches,
+        // is made the neighbour every instance lands on.
         const auto heldRaw = raw (processor.apvts, row.id);
-        EXPECT_FLOAT_EQ (p->getValue(), p->getDefaultValue());
+        EXPECT_EQ (p->getValue(), p->getDefaultValue());
+        EXPECT_EQ (heldRaw, p->convertFrom0to1 (p->getDefaultValue()));
         EXPECT_NEAR (heldRaw, p->convertFrom0to1 (p->getDefaultValue()), row.defaultValue * 1.0e-6f);
         p->setValueNotifyingHost (p->getDefaultValue());
         EXPECT_EQ (raw (processor.apvts, row.id), heldRaw);

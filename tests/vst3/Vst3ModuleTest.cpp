@@ -326,6 +326,7 @@ TEST_F (HostedTavo, ParametersInLayoutOrderWithNamesAndDefaults)
         EXPECT_TRUE (p->isAutomatable());
         EXPECT_NEAR (p->getDefaultValue(), e.defaultNormalised, 1.0e-6f);
         EXPECT_NEAR (p->getValue(), e.defaultNormalised, 1.0e-6f);
+        EXPECT_EQ (p->getValue(), p->getDefaultValue()) << "a fresh instance holds the default it reports";
     }
 
     EXPECT_NEAR (parameter ("outBassTiltFA")->getDefaultValue(), 0.4115f, 5.0e-5f);
