@@ -6,9 +6,9 @@ namespace
 juce::NormalisableRange<float> linearRange (parameterRanges::Range r) { return { r.minimum, r.maximum, 0.0f, 1.0f }; }
 
 // The value a parameter holds once handed its own default. On the skewed
-// range 250 Hz comes back from its normalised form a hair low, at a float no
-// setting reaches; made with the value it lands on as its default, a fresh
-// parameter, a reset one and the default hosts are told all agree.
+// frequency range 250 Hz comes back from its normalised form a hair low, at a
+// float no setting reaches; made with the value it lands on as its default, a
+// fresh parameter, a reset one and the default hosts are told all agree.
 float landedDefault (const juce::NormalisableRange<float>& range, float value)
 {
     for (int step = 0; step < 4; ++step)
@@ -37,20 +37,18 @@ juce::NormalisableRange<float> makeMixRange() { return linearRange (parameterRan
 
 ParameterPtr makeFrequencyParameter (const juce::String& id, const juce::String& name, float defaultValue)
 {
-    const auto range = makeFrequencyRange();
-    return std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { id, 0 }, name, range, landedDefault (range, defaultValue));
+    return makeFloatParameter (id, name, makeFrequencyRange(), defaultValue);
 }
 
 ParameterPtr makeQParameter (const juce::String& id, const juce::String& name, float minimum, float maximum, float defaultValue)
 {
-    return std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { id, 0 }, name,
-                                                        juce::NormalisableRange<float> (minimum, maximum, 0.0f, 1.0f),
-                                                        defaultValue);
+    return makeFloatParameter (id, name, juce::NormalisableRange<float> (minimum, maximum, 0.0f, 1.0f), defaultValue);
 }
 
 ParameterPtr makeFloatParameter (const juce::String& id, const juce::String& name, juce::NormalisableRange<float> range, float defaultValue)
 {
-    return std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { id, 0 }, name, range, defaultValue);
+    const auto held = landedDefault (range, defaultValue);
+    return std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { id, 0 }, name, std::move (range), held);
 }
 
 ParameterPtr makeBoolParameter (const juce::String& id, const juce::String& name, bool defaultValue)
