@@ -1,5 +1,6 @@
 // Audio through the module: activation, sample-accurate automation, the same
-// output as the processor driven directly, and a real-time-safe process call.
+// output as the processor driven directly, reset, and real-time-safe process
+// and reset calls.
 #include "AllocationCounter.h"
 #include "ModuleFixture.h"
 
@@ -333,7 +334,98 @@ TEST_F (ModuleTest, OneBadSampleSpoilsNoMoreThanItsBlock)
                 }
 }
 
-TEST_F (ModuleTest, ProcessAllocatesNothing)
+// A host's reset (a transport jump) clears what a re-activation clears. A
+// narrow +12 dB bell at 40 Hz rings for seconds after a 40 Hz sine; after the
+// reset silence in gives exact silence out from the first block, and audio
+// comes out as from a fresh instance.
+TEST_F (ModuleTest, ResetClearsTheFiltersAsReactivationDoes)
+{
+    enum Clear { none, reset, reactivate };
+    const uint32_t frames = 512;
+    const double rate = 48000.0;
+
+    const auto ringing = [&] (Instance& instance)
+    {
+        const auto ids = instance.paramIds();
+
+        for (const juce::String ch : { "A", "B" })
+        {
+            instance.setValue (ids[(size_t) indexOfParameter ("outMidF" + ch)], 40.0);
+            instance.setValue (ids[(size_t) indexOfParameter ("outMidG" + ch)], 12.0);
+            instance.setValue (ids[(size_t) indexOfParameter ("outMidQ" + ch)], 17.31);
+        }
+
+        EXPECT_TRUE (instance.activate (rate, frames));
+    };
+
+    const auto peak = [] (const std::vector<std::vector<float>>& block)
+    {
+        float p = 0.0f;
+        for (const auto& channel : block)
+            for (const auto s : channel)
+                p = std::max (p, std::abs (s));
+        return p;
+    };
+
+    for (const auto clear : { none, reset, reactivate })
+    {
+        SCOPED_TRACE (clear == none ? "nothing" : clear == reset ? "reset" : "deactivate and activate");
+
+        Instance instance (factory(), host);
+        ringing (instance);
+
+        for (uint32_t block = 0; block < 50; ++block)
+        {
+            std::vector<std::vector<float>> sine (2, std::vector<float> (frames));
+            for (uint32_t i = 0; i < frames; ++i)
+                sine[0][i] = sine[1][i] = 0.5f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 40.0
+                                                                   * (double) (block * frames + i) / rate);
+
+            float* io[] = { sine[0].data(), sine[1].data() };
+            ASSERT_EQ (instance.process (io, io, frames, nullptr, nullptr), processContinue);
+        }
+
+        if (clear == reset)
+            instance.reset();
+
+        if (clear == reactivate)
+        {
+            instance.deactivate();
+            ASSERT_TRUE (instance.activate (rate, frames));
+        }
+
+        for (uint32_t block = 0; block < 20; ++block)
+        {
+            std::vector<std::vector<float>> silence (2, std::vector<float> (frames, 0.0f));
+            float* io[] = { silence[0].data(), silence[1].data() };
+            ASSERT_EQ (instance.process (io, io, frames, nullptr, nullptr), processContinue);
+
+            if (clear != none)
+                ASSERT_EQ (peak (silence), 0.0f) << "block " << block;
+            else if (block == 0 || block == 19)
+                EXPECT_GT (peak (silence), 0.5f) << "the setting should ring; the test proves nothing";
+        }
+
+        if (clear == none)
+            continue;
+
+        Instance fresh (factory(), host);
+        ringing (fresh);
+
+        for (unsigned block = 0; block < 4; ++block)
+        {
+            auto cleared = testSignal (frames, rate, block);
+            auto reference = cleared;
+            float* a[] = { cleared[0].data(), cleared[1].data() };
+            float* b[] = { reference[0].data(), reference[1].data() };
+            ASSERT_EQ (instance.process (a, a, frames, nullptr, nullptr), processContinue);
+            ASSERT_EQ (fresh.process (b, b, frames, nullptr, nullptr), processContinue);
+            ASSERT_EQ (cleared, reference) << "block " << block;
+        }
+    }
+}
+
+TEST_F (ModuleTest, ProcessAndResetAllocateNothing)
 {
     Instance instance (factory(), host);
     const auto ids = instance.paramIds();
@@ -371,12 +463,16 @@ TEST_F (ModuleTest, ProcessAllocatesNothing)
 
     tavo::test::ScopedAllocationCount count;
 
+    // Now and then the host resets.
     for (int block = 0; block < 5000; ++block)
     {
         auto* chosen = lists[(size_t) block % lists.size()].input();
 
         if (instance.process (in, outs, 256, chosen, sink.output()) != processContinue)
             FAIL() << "block " << block;
+
+        if (block % 50 == 49)
+            instance.reset();
     }
 
     EXPECT_EQ (count.count(), 0u);
