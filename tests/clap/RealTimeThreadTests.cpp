@@ -66,9 +66,12 @@ Run automate (Instance& instance, TestHost& host)
     OutputList sink;
     sink.events.reserve (1 << 16);
 
+    float* swapped[] = { out[1].data(), out[0].data() };
+
+    // Separate buffers and swapped in-place ones in turn.
     std::vector<std::unique_ptr<ProcessCall>> calls;
     for (auto& list : lists)
-        calls.push_back (std::make_unique<ProcessCall> (in, outs, blockFrames, list.input(), sink.output()));
+        calls.push_back (std::make_unique<ProcessCall> (calls.empty() ? in : swapped, outs, blockFrames, list.input(), sink.output()));
 
     std::atomic<bool> done { false };
     bool allFinite = true;
