@@ -303,7 +303,7 @@ bool ClapPlugin::init()
     processor = std::make_unique<TavoAudioProcessor>();
 
     numChannels = juce::jmin (juce::jmax (processor->getTotalNumInputChannels(), processor->getTotalNumOutputChannels()),
-                              (int) std::size (channels) - 1);
+                              (int) std::size (piece) - 1);
 
     parameters = std::make_unique<ParameterTable> (*processor);
     droppedValues.reset (new std::atomic<bool>[(size_t) parameters->size()]);
@@ -330,6 +330,12 @@ bool ClapPlugin::activate (double rate, uint32_t minFrames, uint32_t maxFrames)
 
     sampleRate = rate;
     maxBlock = (int) juce::jmin<uint32_t> (maxFrames, (uint32_t) INT_MAX);
+
+    pieceFrames = juce::jmin (maxBlock, maxPieceFrames);
+    pieceStorage.assign ((size_t) numChannels * (size_t) pieceFrames, 0.0f);
+
+    for (int ch = 0; ch < numChannels; ++ch)
+        piece[ch] = pieceStorage.data() + (size_t) ch * (size_t) pieceFrames;
 
     processor->setRateAndBufferSizeDetails (sampleRate, maxBlock);
     processor->prepareToPlay (sampleRate, maxBlock);
@@ -446,21 +452,13 @@ bool ClapPlugin::takeBuffers (const Process& data)
     const AudioBuffer* input = data.audioInputs != nullptr && data.audioInputsCount > 0 ? &data.audioInputs[0] : nullptr;
 
     for (int ch = 0; ch < numChannels; ++ch)
-        if ((channels[ch] = out.data32[ch]) == nullptr)
+    {
+        if ((outputs[ch] = out.data32[ch]) == nullptr)
             return false;
 
-    // The processor works in place on the output; a host with separate input
-    // buffers gets its input copied over first.
-    for (int ch = 0; ch < numChannels; ++ch)
-    {
-        const float* source = input != nullptr && input->data32 != nullptr && (uint32_t) ch < input->channelCount
-                                  ? input->data32[ch]
-                                  : nullptr;
-
-        if (source == nullptr)
-            std::memset (channels[ch], 0, sizeof (float) * frames);
-        else if (source != channels[ch])
-            std::memmove (channels[ch], source, sizeof (float) * frames);
+        inputs[ch] = input != nullptr && input->data32 != nullptr && (uint32_t) ch < input->channelCount
+                         ? input->data32[ch]
+                         : nullptr;
     }
 
     return true;
@@ -470,16 +468,28 @@ void ClapPlugin::render (uint32_t start, uint32_t length)
 {
     while (length > 0)
     {
-        const auto chunk = juce::jmin (length, (uint32_t) maxBlock);
+        const auto frames = juce::jmin (length, (uint32_t) pieceFrames);
+        const auto bytes = sizeof (float) * frames;
 
-        // Refers to the host's memory; with fewer than 32 channels JUCE keeps
-        // the channel pointers inline, so nothing is allocated.
-        juce::AudioBuffer<float> buffer (channels, numChannels, (int) start, (int) chunk);
+        for (int ch = 0; ch < numChannels; ++ch)
+        {
+            if (inputs[ch] == nullptr)
+                std::memset (piece[ch], 0, bytes);
+            else
+                std::memcpy (piece[ch], inputs[ch] + start, bytes);
+        }
+
+        // With fewer than 32 channels JUCE keeps the channel pointers inline,
+        // so nothing is allocated.
+        juce::AudioBuffer<float> buffer (piece, numChannels, (int) frames);
         processor->processBlock (buffer, midi);
         midi.clear();
 
-        start += chunk;
-        length -= chunk;
+        for (int ch = 0; ch < numChannels; ++ch)
+            std::memcpy (outputs[ch] + start, piece[ch], bytes);
+
+        start += frames;
+        length -= frames;
     }
 }
 

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <thread>
+#include <vector>
 
 class TavoAudioProcessor;
 
@@ -138,7 +139,19 @@ private:
     double sampleRate = 44100.0;
     int maxBlock = 0;
     int numChannels = 2;
-    float* channels[32] {};
+
+    // The host's buffers for the current process call: an input may be null
+    // (silence), and any input may be any output.
+    const float* inputs[32] {};
+    float* outputs[32] {};
+
+    // Each piece is read from the inputs into these, processed and written to
+    // the outputs, so no output is written before every input of the piece
+    // was read. Made at activation, at most maxPieceFrames per channel.
+    static constexpr int maxPieceFrames = 8192;
+    int pieceFrames = 0;
+    std::vector<float> pieceStorage;
+    float* piece[32] {};
     juce::MidiBuffer midi;
     float guiScale = 1.0f;
 

@@ -88,6 +88,15 @@ void TavoAudioProcessor::releaseResources()
     outStage.reset();
 }
 
+// Hosts call this between blocks, never during one: CLAP's reset on the audio
+// thread, the VST3 client's setProcessing (false) in step with process. So
+// the stage needs no lock. It clears what a re-activation clears, the
+// filters' states; the coefficients and the spectrum taps stay.
+void TavoAudioProcessor::reset()
+{
+    outStage.reset();
+}
+
 void TavoAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     juce::ScopedNoDenormals noDenormals;

@@ -456,6 +456,12 @@ void Instance::deactivate()
     active = false;
 }
 
+void Instance::reset()
+{
+    TestHost::AudioThreadScope audio (host);
+    plugin->reset (plugin);
+}
+
 ProcessCall::ProcessCall (float* const* inputs, float* const* outputs, uint32_t frames,
                           const InputEvents* in, const OutputEvents* out)
 {

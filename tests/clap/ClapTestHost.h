@@ -204,6 +204,9 @@ public:
     bool activate (double sampleRate, uint32_t maxFrames);
     void deactivate();
 
+    // The host's reset (a transport jump), on the audio thread role.
+    void reset();
+
     // On the audio thread role; outputs may equal inputs (in place).
     int32_t process (float* const* inputs, float* const* outputs, uint32_t frames,
                      const InputEvents* in, const OutputEvents* out);

@@ -1,5 +1,6 @@
 // Audio through the module: activation, sample-accurate automation, the same
-// output as the processor driven directly, and a real-time-safe process call.
+// output as the processor driven directly, shared buffers, reset, and
+// real-time-safe process and reset calls.
 #include "AllocationCounter.h"
 #include "ModuleFixture.h"
 
@@ -131,22 +132,26 @@ TEST_F (ModuleTest, OutputIsBitIdenticalToTheProcessorDrivenDirectly)
         double rate;
         uint32_t block;
         bool inPlace;
+        uint32_t announced = 0; // the block size, unless the host hands over longer blocks
     };
 
     const Case cases[] = {
         { 44100.0, 1, false }, { 44100.0, 64, true }, { 44100.0, 512, false },
         { 48000.0, 333, true }, { 48000.0, 2048, false },
         { 96000.0, 128, false }, { 96000.0, 1024, true },
+        { 48000.0, 1000, true, 256 }, { 44100.0, 4096, false, 100 }, { 96000.0, 12000, true, 1u << 20 },
     };
-
-    const uint32_t total = 8192;
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (juce::String (c.rate) + " Hz, blocks of " + juce::String (c.block) + (c.inPlace ? ", in place" : ""));
+        SCOPED_TRACE (juce::String (c.rate) + " Hz, blocks of " + juce::String (c.block) + (c.inPlace ? ", in place" : "")
+                      + (c.announced != 0 ? ", announced " + juce::String (c.announced) : juce::String()));
+
+        // Whole blocks only.
+        const uint32_t total = (std::max (8192u, 2 * c.block) + c.block - 1) / c.block * c.block;
 
         Instance instance (factory(), host);
-        ASSERT_TRUE (instance.activate (c.rate, c.block));
+        ASSERT_TRUE (instance.activate (c.rate, c.announced != 0 ? c.announced : c.block));
         const auto ids = instance.paramIds();
 
         std::unique_ptr<juce::AudioProcessor> direct (createPluginFilter());
@@ -333,7 +338,171 @@ TEST_F (ModuleTest, OneBadSampleSpoilsNoMoreThanItsBlock)
                 }
 }
 
-TEST_F (ModuleTest, ProcessAllocatesNothing)
+// A host's reset (a transport jump) clears what a re-activation clears. A
+// narrow +12 dB bell at 40 Hz rings for seconds after a 40 Hz sine; after the
+// reset silence in gives exact silence out from the first block, and audio
+// comes out as from a fresh instance.
+TEST_F (ModuleTest, ResetClearsTheFiltersAsReactivationDoes)
+{
+    enum Clear { none, reset, reactivate };
+    const uint32_t frames = 512;
+    const double rate = 48000.0;
+
+    const auto ringing = [&] (Instance& instance)
+    {
+        const auto ids = instance.paramIds();
+
+        for (const juce::String ch : { "A", "B" })
+        {
+            instance.setValue (ids[(size_t) indexOfParameter ("outMidF" + ch)], 40.0);
+            instance.setValue (ids[(size_t) indexOfParameter ("outMidG" + ch)], 12.0);
+            instance.setValue (ids[(size_t) indexOfParameter ("outMidQ" + ch)], 17.31);
+        }
+
+        EXPECT_TRUE (instance.activate (rate, frames));
+    };
+
+    const auto peak = [] (const std::vector<std::vector<float>>& block)
+    {
+        float p = 0.0f;
+        for (const auto& channel : block)
+            for (const auto s : channel)
+                p = std::max (p, std::abs (s));
+        return p;
+    };
+
+    for (const auto clear : { none, reset, reactivate })
+    {
+        SCOPED_TRACE (clear == none ? "nothing" : clear == reset ? "reset" : "deactivate and activate");
+
+        Instance instance (factory(), host);
+        ringing (instance);
+
+        for (uint32_t block = 0; block < 50; ++block)
+        {
+            std::vector<std::vector<float>> sine (2, std::vector<float> (frames));
+            for (uint32_t i = 0; i < frames; ++i)
+                sine[0][i] = sine[1][i] = 0.5f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 40.0
+                                                                   * (double) (block * frames + i) / rate);
+
+            float* io[] = { sine[0].data(), sine[1].data() };
+            ASSERT_EQ (instance.process (io, io, frames, nullptr, nullptr), processContinue);
+        }
+
+        if (clear == reset)
+            instance.reset();
+
+        if (clear == reactivate)
+        {
+            instance.deactivate();
+            ASSERT_TRUE (instance.activate (rate, frames));
+        }
+
+        for (uint32_t block = 0; block < 20; ++block)
+        {
+            std::vector<std::vector<float>> silence (2, std::vector<float> (frames, 0.0f));
+            float* io[] = { silence[0].data(), silence[1].data() };
+            ASSERT_EQ (instance.process (io, io, frames, nullptr, nullptr), processContinue);
+
+            if (clear != none)
+                ASSERT_EQ (peak (silence), 0.0f) << "block " << block;
+            else if (block == 0 || block == 19)
+                EXPECT_GT (peak (silence), 0.5f) << "the setting should ring; the test proves nothing";
+        }
+
+        if (clear == none)
+            continue;
+
+        Instance fresh (factory(), host);
+        ringing (fresh);
+
+        for (unsigned block = 0; block < 4; ++block)
+        {
+            auto cleared = testSignal (frames, rate, block);
+            auto reference = cleared;
+            float* a[] = { cleared[0].data(), cleared[1].data() };
+            float* b[] = { reference[0].data(), reference[1].data() };
+            ASSERT_EQ (instance.process (a, a, frames, nullptr, nullptr), processContinue);
+            ASSERT_EQ (fresh.process (b, b, frames, nullptr, nullptr), processContinue);
+            ASSERT_EQ (cleared, reference) << "block " << block;
+        }
+    }
+}
+
+// Hosts may hand an input channel's buffer out again as any output channel:
+// in place, swapped, one buffer for both inputs. Every arrangement gives, bit
+// for bit, what separate buffers give, across automation events and in blocks
+// longer than announced, which the layer processes in pieces. (The layer
+// offers 32-bit buffers only.)
+TEST_F (ModuleTest, AnyArrangementOfSharedBuffersGivesTheOutputOfSeparateOnes)
+{
+    // The buffers an input channel may read from: the two outputs', or two others.
+    enum Slot { out0, out1, other0, other1 };
+
+    const struct
+    {
+        const char* what;
+        Slot in0, in1;
+    } arrangements[] {
+        { "in place", out0, out1 },
+        { "swapped", out1, out0 },
+        { "left in place only", out0, other1 },
+        { "right in place only", other0, out1 },
+        { "left input is the right output", out1, other1 },
+        { "right input is the left output", other0, out0 },
+        { "both inputs one other buffer", other0, other0 },
+        { "both inputs the left output", out0, out0 },
+        { "both inputs the right output", out1, out1 },
+    };
+
+    const struct
+    {
+        uint32_t announced;
+        std::vector<uint32_t> blocks;
+    } blockings[] {
+        { 256, { 256, 1, 1000, 77, 600, 256 } },
+        { 1u << 20, { 20000, 4096, 9000 } }, // longer than the pieces the layer works in
+    };
+
+    for (const auto& blocking : blockings)
+        for (const auto& arrangement : arrangements)
+        {
+            SCOPED_TRACE (juce::String (arrangement.what) + ", announced " + juce::String (blocking.announced));
+
+            Instance separate (factory(), host), shared (factory(), host);
+            ASSERT_TRUE (separate.activate (48000.0, blocking.announced));
+            ASSERT_TRUE (shared.activate (48000.0, blocking.announced));
+            const auto ids = separate.paramIds();
+            std::mt19937 rng (blocking.announced);
+            unsigned seed = 0;
+
+            for (const auto frames : blocking.blocks)
+            {
+                auto events = toEvents (randomChanges (rng, frames), ids);
+
+                // What each buffer holds before the call: distinct signals.
+                std::vector<std::vector<float>> slots = testSignal (frames, 48000.0, ++seed);
+                for (auto& channel : testSignal (frames, 48000.0, 1000 + seed))
+                    slots.push_back (std::move (channel));
+
+                std::vector<std::vector<float>> inputs { slots[(size_t) arrangement.in0], slots[(size_t) arrangement.in1] };
+                std::vector<std::vector<float>> outputs (2, std::vector<float> (frames, 99.0f));
+                float* separateIn[] = { inputs[0].data(), inputs[1].data() };
+                float* separateOut[] = { outputs[0].data(), outputs[1].data() };
+                ASSERT_EQ (separate.process (separateIn, separateOut, frames, events.input(), nullptr), processContinue);
+
+                float* sharedIn[] = { slots[(size_t) arrangement.in0].data(), slots[(size_t) arrangement.in1].data() };
+                float* sharedOut[] = { slots[out0].data(), slots[out1].data() };
+                ASSERT_EQ (shared.process (sharedIn, sharedOut, frames, events.input(), nullptr), processContinue);
+
+                for (size_t ch = 0; ch < 2; ++ch)
+                    ASSERT_EQ (std::memcmp (slots[ch].data(), outputs[ch].data(), frames * sizeof (float)), 0)
+                        << "block of " << frames << ", channel " << ch;
+            }
+        }
+}
+
+TEST_F (ModuleTest, ProcessAndResetAllocateNothing)
 {
     Instance instance (factory(), host);
     const auto ids = instance.paramIds();
@@ -366,17 +535,23 @@ TEST_F (ModuleTest, ProcessAllocatesNothing)
     std::vector<std::vector<float>> out (2, std::vector<float> (256));
     float* in[] = { signal[0].data(), signal[1].data() };
     float* outs[] = { out[0].data(), out[1].data() };
+    float* swapped[] = { out[1].data(), out[0].data() };
     OutputList sink;
     sink.events.reserve (1 << 16);
 
     tavo::test::ScopedAllocationCount count;
 
+    // Separate buffers, then in place with the channels swapped; now and then
+    // the host resets.
     for (int block = 0; block < 5000; ++block)
     {
         auto* chosen = lists[(size_t) block % lists.size()].input();
 
-        if (instance.process (in, outs, 256, chosen, sink.output()) != processContinue)
+        if (instance.process (block % 2 == 0 ? in : swapped, outs, 256, chosen, sink.output()) != processContinue)
             FAIL() << "block " << block;
+
+        if (block % 50 == 49)
+            instance.reset();
     }
 
     EXPECT_EQ (count.count(), 0u);

@@ -1,7 +1,8 @@
 // The built Tavo.clap's audio thread with the editor open: host automation of
 // every parameter in every block, processed on a thread of its own while the
-// editor runs on the main thread. Every allocation, lock, wait, wake-up and
-// descriptor write made inside the process calls is counted (CallCounter).
+// editor runs on the main thread; now and then the host resets. Every
+// allocation, lock, wait, wake-up and descriptor write made inside the
+// process and reset calls is counted (CallCounter).
 #include "CallCounter.h"
 #include "ModuleFixture.h"
 #include "TemporaryHome.h"
@@ -65,9 +66,12 @@ Run automate (Instance& instance, TestHost& host)
     OutputList sink;
     sink.events.reserve (1 << 16);
 
+    float* swapped[] = { out[1].data(), out[0].data() };
+
+    // Separate buffers and swapped in-place ones in turn.
     std::vector<std::unique_ptr<ProcessCall>> calls;
     for (auto& list : lists)
-        calls.push_back (std::make_unique<ProcessCall> (in, outs, blockFrames, list.input(), sink.output()));
+        calls.push_back (std::make_unique<ProcessCall> (calls.empty() ? in : swapped, outs, blockFrames, list.input(), sink.output()));
 
     std::atomic<bool> done { false };
     bool allFinite = true;
@@ -82,6 +86,10 @@ Run automate (Instance& instance, TestHost& host)
             {
                 const ScopedCallCount counting;
                 instance.plugin->process (instance.plugin, &calls[(size_t) block % calls.size()]->data);
+
+                // Now and then the host resets (a transport jump).
+                if (block % 25 == 24)
+                    instance.plugin->reset (instance.plugin);
             }
 
             allFinite = allFinite && std::isfinite (out[0][blockFrames - 1]) && std::isfinite (out[1][blockFrames - 1]);

@@ -136,6 +136,11 @@ TEST_F (BitIdentity, ProcessorMatchesRedesigningEverySectionEveryBlock)
                 processor.releaseResources();
                 reference.reset();
             }
+            if (walk.chance (0.02f))
+            {
+                processor.reset();
+                reference.reset();
+            }
 
             const bool bypassed = walk.chance (0.05f);
             setRaw (processor.apvts, "bypass", bypassed ? 1.0f : 0.0f);

@@ -434,7 +434,7 @@ TEST_F (BlockProcessing, EveryParameterReachesItsOwnChainValue)
     }
 }
 
-TEST_F (BlockProcessing, PrepareKeepsStatesReleaseClearsThem)
+TEST_F (BlockProcessing, PrepareKeepsStatesReleaseAndResetClearThem)
 {
     OutFilterStage hand;
     hand.prepare (48000.0);
@@ -457,23 +457,36 @@ TEST_F (BlockProcessing, PrepareKeepsStatesReleaseClearsThem)
     EXPECT_TRUE (sameBits (a, b));
 
     // Release clears every state; the coefficients stay.
-    processor.releaseResources();
     const auto before = hand.chainA.pass.highPass;
     hand.reset();
     EXPECT_EQ (hand.chainA.pass.highPass.s1, 0.0);
     EXPECT_EQ (hand.chainB.dcBlock.s2, 0.0);
     EXPECT_EQ (hand.chainA.pass.highPass.a1, before.a1);
 
-    OutFilterStage fresh;
-    fresh.prepare (96000.0);
-    auto c = input;
-    a = input;
-    b = input;
-    processBlock (processor, a);
-    hand.process (b, apvts);
-    fresh.process (c, apvts);
-    EXPECT_TRUE (sameBits (a, b));
-    EXPECT_TRUE (sameBits (a, c));
+    // The host's reset (a transport jump) clears as much as a release: the
+    // next block sounds as from a freshly prepared stage.
+    for (const bool viaReset : { false, true })
+    {
+        SCOPED_TRACE (viaReset ? "reset" : "releaseResources");
+
+        if (viaReset)
+            processor.reset();
+        else
+            processor.releaseResources();
+
+        OutFilterStage fresh;
+        fresh.prepare (96000.0);
+        hand.reset();
+        auto c = input;
+        a = input;
+        b = input;
+        processBlock (processor, a);
+        hand.process (b, apvts);
+        fresh.process (c, apvts);
+        EXPECT_TRUE (sameBits (a, b));
+        EXPECT_TRUE (sameBits (a, c));
+        EXPECT_NE (hand.chainA.pass.highPass.s1, 0.0);
+    }
 }
 
 TEST (MidSide, EncodeAndDecode)

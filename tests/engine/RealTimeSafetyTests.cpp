@@ -1,6 +1,6 @@
-// processBlock must not allocate, must not wait for any lock another thread may
-// hold, and must run with denormals flushed, restoring the caller's
-// floating-point mode on the way out.
+// processBlock and reset must not allocate, must not wait for any lock another
+// thread may hold, and processBlock must run with denormals flushed, restoring
+// the caller's floating-point mode on the way out.
 #include "AllocationCounter.h"
 #include "EngineTestSupport.h"
 
@@ -54,7 +54,7 @@ TEST_F (RealTimeSafety, CounterSeesAllocations)
     EXPECT_EQ (count.count(), 1u);
 }
 
-TEST_F (RealTimeSafety, NoAllocationWhileEveryParameterMoves)
+TEST_F (RealTimeSafety, NoAllocationWhileEveryParameterMovesOrTheHostResets)
 {
     std::mt19937 rng (99);
     std::uniform_real_distribution<float> u (0.0f, 1.0f);
@@ -84,13 +84,18 @@ TEST_F (RealTimeSafety, NoAllocationWhileEveryParameterMoves)
 
         ScopedAllocationCount count;
         processor.processBlock (buffer, midi);
+
+        // A host's reset (a transport jump) runs on the audio thread too.
+        if (block % 7 == 0)
+            processor.reset();
+
         allocations += count.count();
     }
 
     EXPECT_EQ (allocations, 0u);
 }
 
-TEST_F (RealTimeSafety, ProcessBlockTakesNoLockAndNeedsNoMessageThread)
+TEST_F (RealTimeSafety, ProcessBlockAndResetTakeNoLockAndNeedNoMessageThread)
 {
     // This thread is the message thread; it holds the processor's callback
     // lock and stops dispatching messages, while another thread sits inside
@@ -128,6 +133,9 @@ TEST_F (RealTimeSafety, ProcessBlockTakesNoLockAndNeedsNoMessageThread)
 
                 processor.processBlock (buffer, audioMidi);
                 allFinite = allFinite && std::isfinite (buffer.getSample (0, 100));
+
+                if (block % 50 == 49)
+                    processor.reset();
             }
             finished.signal();
         });

@@ -685,3 +685,65 @@ TEST_F (HostedTavo, BypassPassesAudioUntouched)
     process (buffer);
     EXPECT_TRUE (differs (buffer, signal));
 }
+
+// A host stops processing (VST3's setProcessing (false)) before a transport
+// jump; from then on the old audio must not ring into the new position. A
+// narrow +12 dB bell at 40 Hz rings for seconds after a 40 Hz sine: after the
+// stop, silence in gives exact silence out from the first block, as after a
+// re-activation. JUCE's own reset() also re-activates, so the plain stop is
+// made on the module's IAudioProcessor.
+TEST_F (HostedTavo, StoppingProcessingClearsTheFilters)
+{
+    enum Stop { none, setProcessingOffAndOn, hostReset };
+
+    for (const auto stop : { none, setProcessingOffAndOn, hostReset })
+    {
+        SCOPED_TRACE (stop == none ? "nothing" : stop == hostReset ? "AudioPluginInstance::reset" : "setProcessing (false), (true)");
+        load();
+        plugin->prepareToPlay (sampleRate, blockSize);
+
+        for (const char* ch : { "A", "B" })
+        {
+            const auto id = [ch] (const char* name) { return juce::String (name) + ch; };
+            set (id ("outMidF").toRawUTF8(), parameter (id ("outMidF").toRawUTF8())->getValueForText ("40"));
+            set (id ("outMidG").toRawUTF8(), 1.0f);
+            set (id ("outMidQ").toRawUTF8(), 1.0f);
+        }
+
+        auto sine = makeSine (40.0, 50 * blockSize);
+        processInBlocks (sine);
+
+        if (stop == setProcessingOffAndOn)
+        {
+            auto* component = static_cast<Steinberg::Vst::IComponent*> (plugin->getPlatformSpecificData());
+            ASSERT_NE (component, nullptr);
+            Steinberg::Vst::IAudioProcessor* audio = nullptr;
+            ASSERT_EQ (component->queryInterface (Steinberg::Vst::IAudioProcessor::iid, (void**) &audio), Steinberg::kResultOk);
+            audio->setProcessing (false);
+            audio->setProcessing (true);
+            audio->release();
+        }
+        else if (stop == hostReset)
+        {
+            plugin->reset();
+        }
+
+        for (int block = 0; block < 20; ++block)
+        {
+            juce::AudioBuffer<float> silence (2, blockSize);
+            silence.clear();
+            process (silence);
+            const auto peak = juce::jmax (silence.getMagnitude (0, 0, blockSize), silence.getMagnitude (1, 0, blockSize));
+
+            if (stop == none)
+            {
+                if (block == 0)
+                    EXPECT_GT (peak, 0.5f) << "the setting should ring; the test proves nothing";
+            }
+            else
+            {
+                ASSERT_EQ (peak, 0.0f) << "block " << block;
+            }
+        }
+    }
+}
