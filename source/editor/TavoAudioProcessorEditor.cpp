@@ -1,6 +1,7 @@
 #include "TavoAudioProcessorEditor.h"
 
 #include "Settings.h"
+#include "editor/kit/juce7/JuceDisplayErrors.h"
 #include "engine/ParameterFacts.h"
 #include "engine/TavoAudioProcessor.h"
 
@@ -48,6 +49,10 @@ TavoAudioProcessorEditor::TavoAudioProcessorEditor (TavoAudioProcessor& p)
                  idsA.trebTiltGain, idsB.trebTiltGain, idsA.eqModeX, idsB.eqModeX),
       tooltipWindow (this)
 {
+    // Before any window of ours exists: an error of JUCE's own on its X
+    // connection must never reach the host's handler.
+    JuceDisplayErrors::absorbOnJuceDisplay();
+
     juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
     setLookAndFeel (&lookAndFeel);
     setOpaque (true);

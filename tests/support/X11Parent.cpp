@@ -4,6 +4,7 @@
 #include <X11/Xutil.h>
 
 #include <mutex>
+#include <sstream>
 
 namespace tavo::test
 {
@@ -18,10 +19,10 @@ int ignoreErrors (Display*, XErrorEvent*) { return 0; }
 std::mutex recordedLock;
 std::vector<XErrorRecorder::Error> recorded;
 
-int recordError (Display*, XErrorEvent* event)
+int recordError (Display* d, XErrorEvent* event)
 {
     const std::lock_guard<std::mutex> lock (recordedLock);
-    recorded.push_back ({ event->request_code, event->error_code, event->resourceid });
+    recorded.push_back ({ event->request_code, event->error_code, event->resourceid, d });
     return 0;
 }
 } // namespace
@@ -34,7 +35,10 @@ X11Parent::X11Parent (int width, int height, int x, int y)
         return;
 
     display = d;
-    XSetErrorHandler (ignoreErrors);
+
+    // Once: a handler a test installs later (XErrorRecorder) stays in place.
+    static const auto installed = XSetErrorHandler (ignoreErrors);
+    (void) installed;
     window = XCreateSimpleWindow (d, DefaultRootWindow (d), x, y, (unsigned) width, (unsigned) height, 0, 0, 0);
     XMapWindow (d, window);
     XSync (d, False);
@@ -51,7 +55,7 @@ X11Parent::~X11Parent()
     XCloseDisplay (asDisplay (display));
 }
 
-std::vector<unsigned long> X11Parent::children() const
+std::vector<unsigned long> X11Parent::childrenOf (unsigned long descendant) const
 {
     std::vector<unsigned long> result;
     ::Window root = 0, parent = 0, *list = nullptr;
@@ -59,7 +63,7 @@ std::vector<unsigned long> X11Parent::children() const
 
     XSync (asDisplay (display), False);
 
-    if (XQueryTree (asDisplay (display), window, &root, &parent, &list, &count) != 0)
+    if (XQueryTree (asDisplay (display), descendant, &root, &parent, &list, &count) != 0)
     {
         result.assign (list, list + count);
 
@@ -191,6 +195,35 @@ void X11Parent::moveChild (unsigned long child, unsigned long container, unsigne
     XSync (d, False);
 }
 
+void X11Parent::destroy (unsigned long descendant)
+{
+    XDestroyWindow (asDisplay (display), descendant);
+    XSync (asDisplay (display), False);
+}
+
+void X11Parent::focus (unsigned long descendant)
+{
+    XSetInputFocus (asDisplay (display), descendant, RevertToParent, CurrentTime);
+    XSync (asDisplay (display), False);
+}
+
+void X11Parent::nudge()
+{
+    auto* d = asDisplay (display);
+    XWindowAttributes attributes {};
+    XGetWindowAttributes (d, window, &attributes);
+    XMoveWindow (d, window, attributes.x + 1, attributes.y);
+    XMoveWindow (d, window, attributes.x, attributes.y);
+    XSync (d, False);
+}
+
+void X11Parent::makeBadRequest()
+{
+    // Window ids with the top bits set are never handed out.
+    XDestroyWindow (asDisplay (display), 0x7fffffffu);
+    XSync (asDisplay (display), False);
+}
+
 XErrorRecorder::XErrorRecorder()
 {
     {
@@ -210,5 +243,15 @@ std::vector<XErrorRecorder::Error> XErrorRecorder::errors() const
 {
     const std::lock_guard<std::mutex> lock (recordedLock);
     return recorded;
+}
+
+std::string describe (const std::vector<XErrorRecorder::Error>& errors)
+{
+    std::ostringstream text;
+
+    for (const auto& e : errors)
+        text << "request " << e.requestCode << " (error " << e.errorCode << ") on 0x" << std::hex << e.resource << std::dec << "\n";
+
+    return text.str();
 }
 } // namespace tavo::test

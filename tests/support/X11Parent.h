@@ -1,14 +1,16 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
 namespace tavo::test
 {
-// A host-side top-level X11 window on the test's own display connection, to
-// embed a plug-in's editor into. Kept free of Xlib's names, which clash with
-// JUCE's and the ABI's.
+// A host-side top-level X11 window on a display connection of its own, to
+// embed a plug-in's editor into. The first one makes the process's X error
+// handler one that ignores errors. Kept free of Xlib's names, which clash
+// with JUCE's and the ABI's.
 class X11Parent
 {
 public:
@@ -18,7 +20,8 @@ public:
     bool isOpen() const noexcept { return window != 0; }
     unsigned long id() const noexcept { return window; }
 
-    std::vector<unsigned long> children() const;
+    std::vector<unsigned long> children() const { return childrenOf (window); }
+    std::vector<unsigned long> childrenOf (unsigned long descendant) const;
     // Every window below this one, depth first.
     std::vector<unsigned long> descendants() const;
     std::pair<int, int> sizeOf (unsigned long child) const;
@@ -46,13 +49,33 @@ public:
     // focus, and `discarded` (unless 0) is destroyed, in one batch of requests.
     void moveChild (unsigned long child, unsigned long container, unsigned long discarded);
 
+    // What a host does when it closes its window: one of this window's
+    // descendants is destroyed, with everything inside it.
+    void destroy (unsigned long descendant);
+
+    // The keyboard focus goes to `descendant`, as a host passes it on a click.
+    void focus (unsigned long descendant);
+
+    // Moves this top-level window by a pixel and back, as window managers and
+    // toolkits reconfigure top-level windows: every client that watches the
+    // root window hears of it.
+    void nudge();
+
+    // A request about a window that does not exist: an X error on this
+    // window's own connection.
+    void makeBadRequest();
+
+    // The display connection, to tell which connection an error came on.
+    const void* connection() const noexcept { return display; }
+
 private:
     void* display = nullptr;
     unsigned long window = 0;
 };
 
 // While it lives, the process's X error handler records every error that
-// reaches it, from any connection, instead of ignoring it.
+// reaches it, from any connection, instead of ignoring it. Make it after the
+// program's first X11Parent, which installs its handler then.
 class XErrorRecorder
 {
 public:
@@ -61,6 +84,7 @@ public:
         int requestCode;
         int errorCode;
         unsigned long resource;
+        const void* connection;
     };
 
     XErrorRecorder();
@@ -71,4 +95,7 @@ public:
 private:
     void* previousHandler = nullptr;
 };
+
+// "request 15 (error 3) on 0x400009", one error a line.
+std::string describe (const std::vector<XErrorRecorder::Error>&);
 } // namespace tavo::test
