@@ -212,7 +212,9 @@ TEST_F (EmbeddedInHost, TheFocusCheckRaisesNoXErrorWhileTheHostDestroysItsWindow
     host.moveChild (own, container, 0);
     pumpMessages (200);
 
-    int checks = 0;
+    // Each move waits for a check that began after it, so the two always
+    // interleave, however the threads are scheduled.
+    std::atomic<int> checks { 0 };
     std::vector<XErrorRecorder::Error> errors;
     {
         XErrorRecorder recorder;
@@ -224,6 +226,9 @@ TEST_F (EmbeddedInHost, TheFocusCheckRaisesNoXErrorWhileTheHostDestroysItsWindow
                 const auto next = host.addContainer (0, 0, 400, 300);
                 host.moveChild (own, next, container);
                 container = next;
+
+                for (const auto seen = checks.load(); checks.load() < seen + 2;)
+                    std::this_thread::yield();
             }
 
             moving = false;
@@ -240,7 +245,7 @@ TEST_F (EmbeddedInHost, TheFocusCheckRaisesNoXErrorWhileTheHostDestroysItsWindow
         errors = recorder.errors();
     }
 
-    EXPECT_GT (checks, 100);
+    EXPECT_GE (checks.load(), 1000);
     EXPECT_TRUE (errors.empty()) << errors.size() << " X errors, the first for request "
                                  << errors.front().requestCode << " on window " << errors.front().resource;
 
