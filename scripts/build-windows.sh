@@ -125,11 +125,16 @@ cmake --build "$root/build" --parallel "$jobs" --target tavo_windows_reference
 "$root/build/tests/windows/tavo_windows_reference" "$build/reference"
 
 echo "== Windows: tests under Wine"
+xvfb_pid=""
 if [ -z "${DISPLAY:-}" ]; then
     source "$root/scripts/start-xvfb.sh"
     start_xvfb
-    trap 'kill $xvfb_pid 2>/dev/null' EXIT
 fi
-# A fresh prefix is made once, before the first test needs it.
+# Wine's server outlives the programs by a few seconds: end it with the run.
+export WINEPREFIX="$build/wine"
+trap 'wineserver -k 2>/dev/null; [ -z "$xvfb_pid" ] || kill $xvfb_pid 2>/dev/null' EXIT
+# A fresh prefix is made once, before the first test needs it; wineboot
+# returns while the prefix's set-up still runs, so wait for all of it.
 "$build/wine-run" wineboot --init >/dev/null 2>&1
+wineserver -w || true
 ctest --test-dir "$build" --output-on-failure --timeout 900

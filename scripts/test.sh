@@ -21,7 +21,7 @@ run "$root/scripts/check-dependencies.sh"
 echo "== Release build and tests"
 cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release || exit 1
 cmake --build "$root/build" --parallel "$jobs" || exit 1
-start_xvfb
+start_xvfb || exit 1
 trap 'kill $xvfb_pid 2>/dev/null' EXIT
 run ctest --test-dir "$root/build" --output-on-failure --parallel "$jobs" --timeout 900
 

@@ -115,14 +115,7 @@ void PanelTest::settle (int milliseconds)
 
 bool PanelTest::waitUntil (const std::function<bool()>& condition, int milliseconds)
 {
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-        pumpMessages (10);
-    }
-    return true;
+    return pumpUntil (condition, milliseconds);
 }
 
 void PanelTest::fillSlots (const std::vector<std::pair<int, const char*>>& slots, int current)

@@ -68,7 +68,7 @@ std::string differences (const std::map<juce::String, float>& actual, const std:
 // Waits for the condition, then gives the editor time to break it later.
 bool holdsAfterSettling (const std::function<bool()>& condition)
 {
-    const auto reached = waitUntil (condition, 1500);
+    const auto reached = waitUntil (condition);
     pumpMessages (300);
     return reached && condition();
 }
@@ -190,7 +190,7 @@ TEST_F (EditorOverStates, AHostsRestoreWithTheEditorOpenLeavesEveryValueAsWithou
                 // The host's restore waits for the message thread, which keeps running.
                 std::atomic<bool> done { false };
                 std::thread hostThread ([&] { restore (*plugin, chunk); done = true; });
-                EXPECT_TRUE (waitUntil ([&] { return done.load(); }, 5000));
+                EXPECT_TRUE (waitUntil ([&] { return done.load(); }));
                 hostThread.join();
             }
             else

@@ -17,15 +17,9 @@
 
 namespace tavo::test
 {
-inline bool waitUntil (const std::function<bool()>& condition, int milliseconds = 3000)
+inline bool waitUntil (const std::function<bool()>& condition, int milliseconds = patientMs)
 {
-    for (int waited = 0; waited < milliseconds; waited += 10)
-    {
-        if (condition())
-            return true;
-        pumpMessages (10);
-    }
-    return condition();
+    return pumpUntil (condition, milliseconds);
 }
 
 // The host's window: a JUCE component inside a plain X11 top-level window.
