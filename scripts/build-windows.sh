@@ -22,7 +22,7 @@ sudo=""
 fetch_source() {
     local version
     for version in $(apt-cache showsrc "$1" | sed -n 's/^Version: //p' | sort -rV); do
-        (cd "$deps/src" && apt-get source -qq "$1=$version" >/dev/null 2>&1) && return 0
+        (cd "$deps/src" && apt-get -o Acquire::Retries=3 source -qq "$1=$version" >/dev/null 2>&1) && return 0
     done
     echo "apt-get source $1: no version could be fetched" >&2
     return 1
@@ -49,7 +49,7 @@ build_image_libraries() {
                 echo
             fi
         done | $sudo tee /etc/apt/sources.list.d/tavo-deb-src.sources >/dev/null
-        $sudo apt-get update -qq
+        $sudo apt-get -o Acquire::Retries=3 update -qq
     fi
 
     rm -rf "$deps"

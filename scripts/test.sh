@@ -36,7 +36,7 @@ echo "== libFuzzer build: bounded fuzz runs"
 CC=clang CXX=clang++ cmake -S "$root" -B "$root/build-fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DTAVO_SANITIZE=fuzzer -DTAVO_BUILD_PLUGINS=OFF -DTAVO_BUILD_BENCH=OFF || exit 1
 cmake --build "$root/build-fuzz" --parallel "$jobs" || exit 1
-run ctest --test-dir "$root/build-fuzz" -L fuzz --output-on-failure --timeout 1800
+run ctest --test-dir "$root/build-fuzz" -L fuzz --output-on-failure --parallel "$jobs" --timeout 1800
 
 echo "== Windows build (MinGW-w64) and its tests under Wine"
 run "$root/scripts/build-windows.sh" --test

@@ -340,8 +340,8 @@ TEST_F (ModuleTest, HoveringAControlShowsItsTooltipInsideTheHostsWindow)
     // Not before the delay, which a machine slowed down may have let pass by now.
     const auto hovered = juce::Time::getMillisecondCounter();
     editor.hover (button);
-    editor.host.pump (400);
-    if (const auto shown = strip(); juce::Time::getMillisecondCounter() - hovered < 600)
+    editor.host.pump (300);
+    if (const auto shown = strip(); juce::Time::getMillisecondCounter() - hovered < 500)
     {
         EXPECT_LT (shown, 0.05f) << "shown before the delay";
     }

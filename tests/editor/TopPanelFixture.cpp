@@ -70,6 +70,10 @@ PanelTest::PanelTest()
     window.setBounds (100, 100, 1220, 38);
     window.addToDesktop (juce::ComponentPeer::windowIsTemporary);
     window.setVisible (true);
+    // As a window the user has clicked: the focus is ours. Without it JUCE
+    // closes a menu at its first check, and a test would see the menu only if
+    // it looked sooner than that, or not at all with the pointer on our window.
+    window.toFront (true);
     openNewPanel();
     settle (100);
 }
