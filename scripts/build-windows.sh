@@ -132,7 +132,11 @@ if [ -z "${DISPLAY:-}" ]; then
 fi
 # Wine's server outlives the programs by a few seconds: end it with the run.
 export WINEPREFIX="$build/wine"
-trap 'wineserver -k 2>/dev/null; [ -z "$xvfb_pid" ] || kill $xvfb_pid 2>/dev/null' EXIT
+end_windows_tests() {
+    wineserver -k 2>/dev/null || true
+    [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
+}
+trap end_windows_tests EXIT
 # A fresh prefix is made once, before the first test needs it; wineboot
 # returns while the prefix's set-up still runs, so wait for all of it.
 "$build/wine-run" wineboot --init >/dev/null 2>&1
