@@ -4,6 +4,7 @@
 #include "StateStreams.h"
 
 #include "clap/juce7/HostEventLoop.h"
+#include "engine/SampleRates.h"
 #include "engine/TavoAudioProcessor.h"
 
 #include <climits>
@@ -30,11 +31,6 @@ public:
 private:
     std::atomic<std::thread::id>& slot;
 };
-
-// The rates the filters are designed for: from telephone rate, where their
-// frequencies are still kept below Nyquist, to eight times 96 kHz.
-constexpr double minSampleRate = 8000.0;
-constexpr double maxSampleRate = 768000.0;
 
 // Desktops scale from 100 % to Windows' largest setting, 500 %; a half
 // leaves room for a host that scales down. The user's own scale, within the
@@ -325,7 +321,7 @@ bool ClapPlugin::activate (double rate, uint32_t minFrames, uint32_t maxFrames)
     if (processor == nullptr || active || ! isMainThread())
         return false;
 
-    if (! (rate >= minSampleRate && rate <= maxSampleRate) || maxFrames == 0)
+    if (! sampleRates::isSupported (rate) || maxFrames == 0)
         return false;
 
     sampleRate = rate;
