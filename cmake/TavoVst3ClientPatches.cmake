@@ -120,6 +120,16 @@ using namespace Steinberg;]=])
             return kResultFalse;
 ]=])
 
+    # The client sized its buffers from whatever maximum block size the host
+    # announced; a huge one (offline work) failed to allocate inside the
+    # host's call. Prepare for a bounded size; longer blocks go in pieces.
+    _tavo_vst3_client_edit(text "${wrapper}" bound-announced-block-size 1
+        [=[        processSetup = newSetup;
+]=]
+        [=[        processSetup = newSetup;
+        tavo::boundBlockSize (processSetup);
+]=])
+
     # process copied a block longer than the announced maximum into buffers
     # sized for that maximum, past their end. Process such a block in pieces
     # of at most the announced size.

@@ -39,7 +39,7 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$root/build-fuzz" -DCMAKE_BUILD_TYPE=R
     -DTAVO_SANITIZE=fuzzer -DTAVO_BUILD_BENCH=OFF || exit 1
 cmake --build "$root/build-fuzz" --parallel "$jobs" || exit 1
 run ctest --test-dir "$root/build-fuzz" -L fuzz --output-on-failure --timeout 1800
-UBSAN_OPTIONS="halt_on_error=1 print_stacktrace=1" \
+UBSAN_OPTIONS="halt_on_error=1 print_stacktrace=1" ASAN_OPTIONS="max_allocation_size_mb=1024" \
     run ctest --test-dir "$root/build-fuzz" -L vst3 --output-on-failure --no-tests=error --timeout 900
 
 echo "== Windows build (MinGW-w64) and its tests under Wine"

@@ -4,6 +4,7 @@
 #include "StateStreams.h"
 
 #include "clap/juce7/HostEventLoop.h"
+#include "engine/BlockSizes.h"
 #include "engine/SampleRates.h"
 #include "engine/TavoAudioProcessor.h"
 
@@ -325,16 +326,14 @@ bool ClapPlugin::activate (double rate, uint32_t minFrames, uint32_t maxFrames)
         return false;
 
     sampleRate = rate;
-    maxBlock = (int) juce::jmin<uint32_t> (maxFrames, (uint32_t) INT_MAX);
-
-    pieceFrames = juce::jmin (maxBlock, maxPieceFrames);
+    pieceFrames = blockSizes::preparedFor ((int) juce::jmin<uint32_t> (maxFrames, (uint32_t) INT_MAX));
     pieceStorage.assign ((size_t) numChannels * (size_t) pieceFrames, 0.0f);
 
     for (int ch = 0; ch < numChannels; ++ch)
         piece[ch] = pieceStorage.data() + (size_t) ch * (size_t) pieceFrames;
 
-    processor->setRateAndBufferSizeDetails (sampleRate, maxBlock);
-    processor->prepareToPlay (sampleRate, maxBlock);
+    processor->setRateAndBufferSizeDetails (sampleRate, pieceFrames);
+    processor->prepareToPlay (sampleRate, pieceFrames);
     active = true;
     return true;
 }

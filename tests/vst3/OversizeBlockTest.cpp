@@ -7,11 +7,13 @@
 
 #include "RawVst3Host.h"
 
+#include "engine/BlockSizes.h"
 #include "engine/ParameterFacts.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 
 namespace
 {
@@ -77,6 +79,30 @@ TEST (OversizeBlocks, GiveWhatAnnouncedSizeBlocksGive)
         const auto signal = testSignal (c.total);
         const auto expected = renderFresh (c.announced, inAnnouncedPieces (c.announced, c.hostBlock, c.total), signal, automation());
         const auto got = renderFresh (c.announced, { c.hostBlock }, signal, automation());
+
+        ASSERT_TRUE (allFinite (got));
+        EXPECT_TRUE (sameBits (got, expected));
+    }
+}
+
+// A host may announce a huge maximum (offline work): the module prepares for
+// at most the largest piece, so nothing it sizes grows with the host's
+// figure, and a long block goes through in pieces of that size (the ASan
+// run caps allocations, so preparing for the announced size fails there).
+TEST (OversizeBlocks, AHugeAnnouncedSizePreparesForTheLargestPiece)
+{
+    const auto piece = blockSizes::largestPiece;
+    const auto total = 3 * piece + 1000;
+    const auto signal = testSignal (total);
+    auto changes = automation();
+    changes.insert (changes.end(), { { channelA.midGain, piece + 10, 0.1 }, { mix, 2 * piece + 5, 0.3 },
+                                     { channelB.midFreq, 3 * piece + 999, 0.25 } });
+    const auto expected = renderFresh (piece, inAnnouncedPieces (piece, total, total), signal, changes);
+
+    for (const int32 announced : { piece + 1, 1 << 20, std::numeric_limits<int32>::max() })
+    {
+        SCOPED_TRACE (announced);
+        const auto got = renderFresh (announced, { total }, signal, changes);
 
         ASSERT_TRUE (allFinite (got));
         EXPECT_TRUE (sameBits (got, expected));

@@ -5,6 +5,7 @@
 // before its own code, after the VST3 SDK and JUCE's module headers. Nothing
 // else includes it.
 
+#include "engine/BlockSizes.h"
 #include "engine/SampleRates.h"
 #include "engine/juce7/JuceInternals.h"
 
@@ -25,6 +26,15 @@ using Steinberg::tresult;
 inline bool acceptsProcessSetup (const Vst::ProcessSetup& setup) noexcept
 {
     return sampleRates::isSupported (setup.sampleRate) && setup.maxSamplesPerBlock > 0;
+}
+
+// A taken setup prepares for at most blockSizes::largestPiece samples, however
+// large a maximum the host announced: the client's buffers are sized from it
+// (a huge one failed to allocate inside the host's call), and longer blocks
+// go through in pieces of that size.
+inline void boundBlockSize (Vst::ProcessSetup& taken) noexcept
+{
+    taken.maxSamplesPerBlock = blockSizes::preparedFor (taken.maxSamplesPerBlock);
 }
 
 //==============================================================================
