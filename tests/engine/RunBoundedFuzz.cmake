@@ -1,7 +1,6 @@
 # One bounded fuzz run, as ctest starts it: the scratch corpus is emptied
-# first, so that each run reads only the committed corpus and, from its
-# fixed seed, tries the same inputs every time. What an earlier run left
-# there would change what this one tries.
+# first, so that each run starts from the committed corpus alone. What an
+# earlier run left there would change what this one tries.
 #   cmake -DFUZZER=... -DSCRATCH=... -DCORPUS=... -DRUNS=... -P RunBoundedFuzz.cmake
 file(REMOVE_RECURSE "${SCRATCH}")
 file(MAKE_DIRECTORY "${SCRATCH}")
