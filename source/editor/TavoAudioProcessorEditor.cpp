@@ -2,6 +2,7 @@
 
 #include "Settings.h"
 #include "editor/kit/juce7/JuceDisplayErrors.h"
+#include "engine/NumberText.h"
 #include "engine/ParameterFacts.h"
 #include "engine/TavoAudioProcessor.h"
 
@@ -15,10 +16,11 @@ const juce::Colour editorBackground { 0xff0c1318 };
 constexpr auto& idsA = parameterIds::channelA;
 constexpr auto& idsB = parameterIds::channelB;
 
-// A text that is no number reads as 0 and so as the smallest scale.
+// A text that is no number reads as 0 and so as the smallest scale. Read by
+// our number reader, as JUCE's is undefined on some texts.
 float storedScale()
 {
-    auto s = (float) getSettings()->getDoubleValue ("uiScale", 1.0);
+    auto s = (float) numberText::toDouble (getSettings()->getValue ("uiScale", "1"));
 
     if (std::isnan (s))
         s = 0.0f;

@@ -442,6 +442,11 @@ bool isXmlText (const juce::String& text)
 
 namespace
 {
+bool startsWithByteOrderMark (const void* bytes, size_t numBytes)
+{
+    return numBytes >= 3 && juce::CharPointer_UTF8::isByteOrderMark (bytes);
+}
+
 std::unique_ptr<juce::XmlElement> parseText (const char* utf8, size_t numBytes, const XmlLimits& limits,
                                              const ReadableText* readable = nullptr,
                                              std::vector<const juce::XmlElement*>* unreadable = nullptr)
@@ -454,9 +459,10 @@ std::unique_ptr<juce::XmlElement> parseText (const char* utf8, size_t numBytes, 
 
     // JUCE takes a byte-order mark in a string for text, not for a marker;
     // and its parser, which reads the settings file, runs past the end of a
-    // text that is not valid UTF-8, so none is taken anywhere.
+    // text that is not valid UTF-8, so none is taken anywhere. A text too
+    // short to hold a mark is not looked at past its end.
     if (numBytes == 0 || numBytes > limits.maxBytes || numBytes > (size_t) std::numeric_limits<int>::max()
-        || juce::CharPointer_UTF8::isByteOrderMark (utf8)
+        || startsWithByteOrderMark (utf8, numBytes)
         || ! isValidUtf8 (reinterpret_cast<const unsigned char*> (utf8), numBytes))
         return {};
 
@@ -508,7 +514,7 @@ std::unique_ptr<juce::XmlElement> parseUntrustedXmlFile (const juce::File& file,
     if (startsAsUtf16 (bytes))
         return parseUntrustedXml (juce::String::createStringFromData (bytes, (int) data.getSize()), limits);
 
-    if (juce::CharPointer_UTF8::isByteOrderMark (bytes))
+    if (startsWithByteOrderMark (bytes, data.getSize()))
         return parseText (bytes + 3, data.getSize() - 3, limits);
 
     return parseText (bytes, data.getSize(), limits);
@@ -528,7 +534,7 @@ std::unique_ptr<juce::XmlElement> parseUntrustedXmlFileListingUnreadable (const 
         return {};
 
     const auto* bytes = static_cast<const unsigned char*> (data.getData());
-    const auto skip = juce::CharPointer_UTF8::isByteOrderMark (bytes) ? (size_t) 3 : (size_t) 0;
+    const auto skip = startsWithByteOrderMark (bytes, data.getSize()) ? (size_t) 3 : (size_t) 0;
     const auto readable = replaceUnreadableCharacters (bytes + skip, data.getSize() - skip);
 
     // Refused for another cause.

@@ -170,6 +170,9 @@ TEST_F (FreshHome, ADamagedFileGivesTheDefaultsAndIsReplacedOnSave)
         { "entity declarations", R"(<!DOCTYPE PROPERTIES [<!ENTITY a "aaaa">]><PROPERTIES><VALUE name="optPerfMode" val="&a;"/></PROPERTIES>)" },
         { "binary layout", std::string ("PROP\x01\0\0\0", 8) + "uiScale" },
         { "truncated", R"(<PROPERTIES><VALUE name="uiScale" val=)" },
+        { "one byte of a byte-order mark", "\xef" },
+        { "a byte-order mark and one byte of another", "\xef\xbb\xbf\xef" },
+        { "a byte-order mark and two bytes of another", "\xef\xbb\xbf\xef\xbb" },
     };
 
     for (const auto& c : cases)

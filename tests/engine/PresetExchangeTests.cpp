@@ -398,3 +398,34 @@ TEST_F (PresetExchange, AFailedWriteLeavesTheExistingFileAsItWas)
     EXPECT_TRUE (processor->exportBankToFile (target));
     EXPECT_EQ (readBytes (target), smallBankFile);
 }
+
+// A pasted slot's values are read as a state chunk's: loaded, each is saved
+// as the text of the number its parameter holds, whether or not the instance
+// held that number already (and after an undo and a redo back to it).
+TEST_F (PresetExchange, ALoadedSlotSavesItsValuesAsTheirNumbers)
+{
+    const juce::String slot = R"(<Slot index="5" name="Odd"><TavoState>)"
+                              R"(<PARAM id="outMidFB" value="586.455)936523438"/><PARAM id="mix" value=" 25E-2"/>)"
+                              R"(</TavoState></Slot>)";
+
+    const auto savedAfterLoading = [&slot] (bool heldAlready)
+    {
+        TavoAudioProcessor p;
+        EXPECT_TRUE (p.pasteSlotFromText (5, slot));
+
+        if (heldAlready)
+            p.loadSlot (5);
+
+        p.loadSlot (5);
+        p.undo();
+        p.redo();
+        return chunkOf (p);
+    };
+
+    const auto fresh = savedAfterLoading (false);
+    EXPECT_TRUE (savedAfterLoading (true) == fresh);
+
+    const auto text = chunkText (fresh);
+    EXPECT_NE (text.find (R"(<PARAM id="outMidFB" value="586.4550170898438"/>)"), std::string::npos) << text;
+    EXPECT_NE (text.find (R"(<PARAM id="mix" value="0.25"/>)"), std::string::npos) << text;
+}
