@@ -9,9 +9,6 @@
 
 namespace
 {
-// Six short values; anything near this is not a file this plug-in wrote.
-constexpr XmlLimits settingsDocument { 64 << 10, 16, 256, 256 };
-
 juce::PropertiesFile::Options settingsOptions()
 {
     juce::PropertiesFile::Options options;
@@ -44,7 +41,7 @@ bool isSafeToOpen (const juce::File& file)
     if (! file.exists())
         return true;
 
-    const auto xml = parseUntrustedXmlFile (file, settingsDocument);
+    const auto xml = parseUntrustedXmlFile (file, settingsFileLimits);
 
     if (xml == nullptr || ! xml->hasTagName ("PROPERTIES"))
         return false;
@@ -58,14 +55,14 @@ bool isSafeToOpen (const juce::File& file)
 
 using Values = std::vector<std::pair<juce::String, juce::String>>;
 
-// What can be kept of a file the guarded reader refuses: when the only fault
-// is a character that XML cannot carry in some values (a folder name with a
-// control character, stored by an earlier version), every other value.
-// Nothing when anything else is wrong with it.
+// What can be kept of a file the guarded reader refuses: when the only faults
+// are characters that XML cannot carry (a folder name with a control
+// character, stored by an earlier version) or values too long in some
+// values, every other value. Nothing when anything else is wrong with it.
 std::optional<Values> readableValues (const juce::File& file)
 {
     std::vector<const juce::XmlElement*> unreadable;
-    const auto xml = parseUntrustedXmlFileListingUnreadable (file, settingsDocument, unreadable);
+    const auto xml = parseUntrustedXmlFileListingUnreadable (file, settingsFileLimits, unreadable);
     const auto isUnreadable = [&unreadable] (const juce::XmlElement* e)
     {
         return std::find (unreadable.begin(), unreadable.end(), e) != unreadable.end();

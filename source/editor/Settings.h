@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/XmlInput.h"
+
 #include <juce_data_structures/juce_data_structures.h>
 
 // The per-user settings file shared by every instance of the module
@@ -11,3 +13,9 @@
 // Message thread only. Never store or delete the pointer: call again for
 // every access.
 juce::PropertiesFile* getSettings();
+
+// What the settings file may hold. Six short values are a few hundred bytes;
+// a value past maxAttributeBytes is dropped on its own, while a file past
+// the other limits (a megabyte, thousands of values) is set aside whole, and
+// one far past them is not even read.
+constexpr XmlLimits settingsFileLimits { 1 << 20, 16, 256, 256, 4096, 8192, 64 << 10 };

@@ -405,7 +405,7 @@ TEST_F (PresetMenu, OnlyAFolderTheSettingsFileCanCarryIsStored)
         press (*confirm, "Cancel");
 
         // As the next start reads the file.
-        const auto xml = parseUntrustedXmlFile (settingsFile(), XmlLimits { 64 << 10, 16, 256, 256 });
+        const auto xml = parseUntrustedXmlFile (settingsFile(), settingsFileLimits);
         ASSERT_NE (xml, nullptr) << "stored as the reader refuses it";
         const auto* stored = xml->getChildByAttribute ("name", "lastFileChooserDir");
         ASSERT_NE (stored, nullptr);

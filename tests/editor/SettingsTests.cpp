@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <map>
+#include <thread>
 
 // The settings file lives below HOME and getSettings binds it on its first
 // call, so this program points HOME at a temporary folder before any test
@@ -41,14 +42,22 @@ Readings readWithProbe (const juce::File& home, const char* action = "get")
     const juce::StringArray command { "/usr/bin/env", "HOME=" + home.getFullPathName(), TAVO_SETTINGS_PROBE, action };
     EXPECT_TRUE (probe.start (command));
 
-    if (! probe.waitForProcessToFinish (10000))
-    {
+    // Read as it comes: a long value fills the pipe before the probe ends.
+    juce::String output;
+    std::thread reader ([&probe, &output] { output = probe.readAllProcessOutput(); });
+    const auto finished = probe.waitForProcessToFinish (10000);
+
+    if (! finished)
         probe.kill();
+
+    reader.join();
+
+    if (! finished)
+    {
         ADD_FAILURE() << "the probe hung";
         return {};
     }
 
-    const auto output = probe.readAllProcessOutput();
     EXPECT_EQ (probe.getExitCode(), 0u) << output;
 
     Readings readings;
@@ -249,13 +258,70 @@ TEST_F (FreshHome, AFileWithAnUnreadableValueKeepsItsOtherValues)
 
         // The values kept are on disk again, in a file the next start reads
         // as it is; the file as it was lies beside it.
-        const auto xml = parseUntrustedXmlFile (settingsFile(), XmlLimits { 64 << 10, 16, 256, 256 });
+        const auto xml = parseUntrustedXmlFile (settingsFile(), settingsFileLimits);
         EXPECT_EQ (xml != nullptr, c.expected != defaults);
         expectReadings (readWithProbe (home), c.expected);
 
         juce::MemoryBlock keptBytes;
         EXPECT_TRUE (settingsFile().getSiblingFile ("Tavo.settings.damaged").loadFileAsData (keptBytes));
         EXPECT_TRUE (keptBytes == juce::MemoryBlock (c.bytes.data(), c.bytes.size()));
+
+        home.getChildFile (".Tavo").deleteRecursively();
+    }
+}
+
+// A value too long for the settings file costs that value only; a file too
+// large as a whole is still set aside whole.
+TEST_F (FreshHome, AValueTooLongCostsOnlyItself)
+{
+    constexpr auto limit = settingsFileLimits.maxAttributeBytes;
+    const auto value = [] (const char* key, const std::string& text)
+    {
+        return "<VALUE name=\"" + std::string (key) + "\" val=\"" + text + "\"/>";
+    };
+    const auto file = [&value] (const std::string& more)
+    {
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>" + value ("uiScale", "1.5")
+             + more + value ("optPerfMode", "1") + "</PROPERTIES>\n";
+    };
+
+    const auto longFolder = "/" + std::string (limit - 1, 'f');
+    std::string manyLongValues;
+    for (int i = 0; i < 20; ++i)
+        manyLongValues += value (("k" + std::to_string (i)).c_str(), std::string (limit, 'v'));
+
+    const Readings kept { { "uiScale", "1.5" }, { "optPerfMode", "1" }, { "lastFileChooserDir", "" } };
+
+    const struct { const char* what; std::string bytes; Readings expected; bool setAside; } cases[] = {
+        { "a folder at the limit", file (value ("lastFileChooserDir", longFolder)),
+          { { "uiScale", "1.5" }, { "optPerfMode", "1" }, { "lastFileChooserDir", juce::String (longFolder) } }, false },
+        { "a folder one byte past it", file (value ("lastFileChooserDir", longFolder + "f")), kept, true },
+        { "a value of 70 KB", file (value ("recent", std::string (70000, 'x'))), kept, true },
+        { "one written with references", file (value ("recent", "&amp;" + std::string (limit, 'x'))), kept, true },
+        { "beside a character XML cannot carry",
+          file (value ("lastFileChooserDir", "&#0;") + value ("recent", std::string (limit + 1, 'x'))), kept, true },
+        { "a file past the byte limit", file (manyLongValues), defaults, true },
+        { "a file far past it", file (value ("recent", std::string (3 << 20, 'x'))), defaults, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ASSERT_TRUE (settingsFile().getParentDirectory().createDirectory());
+        ASSERT_TRUE (settingsFile().replaceWithData (c.bytes.data(), c.bytes.size()));
+
+        expectReadings (readWithProbe (home, "save"), c.expected);
+
+        // The next start reads the values kept as they are, with the new scale.
+        auto again = c.expected;
+        again["uiScale"] = "1.25";
+        expectReadings (readWithProbe (home), again);
+        EXPECT_NE (parseUntrustedXmlFile (settingsFile(), settingsFileLimits), nullptr);
+
+        juce::MemoryBlock keptBytes;
+        EXPECT_EQ (settingsFile().getSiblingFile ("Tavo.settings.damaged").loadFileAsData (keptBytes), c.setAside);
+        if (c.setAside)
+            EXPECT_TRUE (keptBytes == juce::MemoryBlock (c.bytes.data(), c.bytes.size()));
 
         home.getChildFile (".Tavo").deleteRecursively();
     }
