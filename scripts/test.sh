@@ -23,20 +23,20 @@ cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release || exit 1
 cmake --build "$root/build" --parallel "$jobs" || exit 1
 start_xvfb
 trap 'kill $xvfb_pid 2>/dev/null' EXIT
-run ctest --test-dir "$root/build" --output-on-failure --parallel "$jobs" --timeout 900
+run ctest --test-dir "$root/build" --output-on-failure --no-tests=error --parallel "$jobs" --timeout 900
 
 echo "== ThreadSanitizer build: concurrency tests"
 CC=clang CXX=clang++ cmake -S "$root" -B "$root/build-tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DTAVO_SANITIZE=thread -DTAVO_BUILD_PLUGINS=OFF -DTAVO_BUILD_BENCH=OFF || exit 1
 cmake --build "$root/build-tsan" --parallel "$jobs" || exit 1
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
-    run ctest --test-dir "$root/build-tsan" -L concurrency --output-on-failure --timeout 900
+    run ctest --test-dir "$root/build-tsan" -L concurrency --output-on-failure --no-tests=error --timeout 900
 
 echo "== libFuzzer build: bounded fuzz runs"
 CC=clang CXX=clang++ cmake -S "$root" -B "$root/build-fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DTAVO_SANITIZE=fuzzer -DTAVO_BUILD_PLUGINS=OFF -DTAVO_BUILD_BENCH=OFF || exit 1
 cmake --build "$root/build-fuzz" --parallel "$jobs" || exit 1
-run ctest --test-dir "$root/build-fuzz" -L fuzz --output-on-failure --timeout 1800
+run ctest --test-dir "$root/build-fuzz" -L fuzz --output-on-failure --no-tests=error --timeout 1800
 
 echo "== Windows build (MinGW-w64) and its tests under Wine"
 run "$root/scripts/build-windows.sh" --test
