@@ -56,10 +56,10 @@ bool isSafeToOpen (const juce::File& file)
 
 using Values = std::vector<std::pair<juce::String, juce::String>>;
 
-// What can be kept of a file the guarded reader refuses: when the only faults
-// are characters that XML cannot carry (a folder name with a control
-// character, stored by an earlier version) or values too long in some
-// values, every other value. Nothing when anything else is wrong with it.
+// What can be kept of a file the guarded reader refuses: when its only
+// faults are values with a character that XML cannot carry (a folder name
+// with a control character, stored by an earlier version) or values too long,
+// every other value. Nothing when anything else is wrong with it.
 std::optional<Values> readableValues (const juce::File& file)
 {
     std::vector<const juce::XmlElement*> unreadable;

@@ -55,8 +55,8 @@ std::unique_ptr<juce::XmlElement> parseUntrustedXmlFile (const juce::File& file,
 // maxAttributeBytes refuses the whole document. Such a character reads as
 // '?', and the element whose start tag holds it is listed in `unreadable`
 // (one in text or a comment goes with that text); so is an element with a
-// value too long, which is left out of it. Anything else still refuses the
-// document. UTF-8 files only.
+// value too long, which it holds without that value. Anything else still
+// refuses the document. UTF-8 files only.
 std::unique_ptr<juce::XmlElement> parseUntrustedXmlFileListingUnreadable (const juce::File& file, const XmlLimits& limits,
                                                                           std::vector<const juce::XmlElement*>& unreadable);
 
