@@ -132,4 +132,4 @@ if [ -z "${DISPLAY:-}" ]; then
 fi
 # A fresh prefix is made once, before the first test needs it.
 "$build/wine-run" wineboot --init >/dev/null 2>&1
-ctest --test-dir "$build" --output-on-failure --timeout 900
+ctest --test-dir "$build" --output-on-failure --no-tests=error --timeout 900

@@ -23,14 +23,14 @@ cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release || exit 1
 cmake --build "$root/build" --parallel "$jobs" || exit 1
 start_xvfb
 trap 'kill $xvfb_pid 2>/dev/null' EXIT
-run ctest --test-dir "$root/build" --output-on-failure --parallel "$jobs" --timeout 900
+run ctest --test-dir "$root/build" --output-on-failure --no-tests=error --parallel "$jobs" --timeout 900
 
 echo "== ThreadSanitizer build: concurrency tests"
 CC=clang CXX=clang++ cmake -S "$root" -B "$root/build-tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DTAVO_SANITIZE=thread -DTAVO_BUILD_PLUGINS=OFF -DTAVO_BUILD_BENCH=OFF || exit 1
 cmake --build "$root/build-tsan" --parallel "$jobs" || exit 1
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
-    run ctest --test-dir "$root/build-tsan" -L concurrency --output-on-failure --timeout 900
+    run ctest --test-dir "$root/build-tsan" -L concurrency --output-on-failure --no-tests=error --timeout 900
 
 echo "== libFuzzer build: bounded fuzz runs; the VST3 module under the raw host, with ASan"
 # The shared code is built with AddressSanitizer here anyway, so the VST3
@@ -38,7 +38,7 @@ echo "== libFuzzer build: bounded fuzz runs; the VST3 module under the raw host,
 CC=clang CXX=clang++ cmake -S "$root" -B "$root/build-fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DTAVO_SANITIZE=fuzzer -DTAVO_BUILD_BENCH=OFF || exit 1
 cmake --build "$root/build-fuzz" --parallel "$jobs" || exit 1
-run ctest --test-dir "$root/build-fuzz" -L fuzz --output-on-failure --timeout 1800
+run ctest --test-dir "$root/build-fuzz" -L fuzz --output-on-failure --no-tests=error --timeout 1800
 UBSAN_OPTIONS="halt_on_error=1 print_stacktrace=1" ASAN_OPTIONS="max_allocation_size_mb=1024" \
     run ctest --test-dir "$root/build-fuzz" -L vst3 --output-on-failure --no-tests=error --timeout 900
 

@@ -6,6 +6,7 @@
 #include "clap/juce7/HostEventLoop.h"
 #include "engine/BlockSizes.h"
 #include "engine/SampleRates.h"
+#include "engine/StateLimits.h"
 #include "engine/TavoAudioProcessor.h"
 
 #include <climits>
@@ -712,9 +713,11 @@ bool ClapPlugin::loadState (const IStream* stream)
     if (processor == nullptr || ! isMainThread())
         return false;
 
+    // The processor takes the size as an int.
+    static_assert (stateLimits::largestStateChunk <= (std::size_t) INT_MAX);
     juce::MemoryBlock block;
 
-    if (! readWholeStream (stream, block))
+    if (! readWholeStream (stream, block, stateLimits::largestStateChunk))
         return false;
 
     {

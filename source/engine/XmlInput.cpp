@@ -187,8 +187,8 @@ public:
     explicit TreeBuilder (const XmlLimits& l) : limits (l) {}
 
     // Offsets in the text at which a character was replaced; each element
-    // whose start tag holds one goes to `found`.
-    void reportReplacementsIn (const std::vector<size_t>& offsets, std::vector<const juce::XmlElement*>& found)
+    // whose start tag holds one, or a value past the limit, goes to `found`.
+    void reportUnreadableIn (const std::vector<size_t>& offsets, std::vector<const juce::XmlElement*>& found)
     {
         replaced = &offsets;
         unreadable = &found;
@@ -301,6 +301,7 @@ private:
 
         auto element = std::make_unique<juce::XmlElement> (tag->identifier);
         size_t counted = 0;
+        bool tooLong = false;
 
         for (auto* a = attributes; *a != nullptr; a += 2)
         {
@@ -310,11 +311,21 @@ private:
                 || (! attribute->isOwn && ++counted > b.limits.maxAttributes))
                 return b.refuse();
 
+            if (std::strlen (a[1]) > b.limits.maxAttributeBytes)
+            {
+                if (b.unreadable == nullptr)
+                    return b.refuse();
+
+                tooLong = true;
+                continue;
+            }
+
             element->setAttribute (attribute->identifier, juce::String::fromUTF8 (a[1]));
         }
 
-        if (b.replaced != nullptr && b.holdsReplacement ((size_t) XML_GetCurrentByteIndex (b.parser),
-                                                         (size_t) XML_GetCurrentByteCount (b.parser)))
+        if (b.unreadable != nullptr
+            && (tooLong || b.holdsReplacement ((size_t) XML_GetCurrentByteIndex (b.parser),
+                                               (size_t) XML_GetCurrentByteCount (b.parser))))
             b.unreadable->push_back (element.get());
 
         b.open.push_back ({ std::move (element), {} });
@@ -322,6 +333,9 @@ private:
 
     bool holdsReplacement (size_t start, size_t length) const
     {
+        if (replaced == nullptr)
+            return false;
+
         const auto next = std::lower_bound (replaced->begin(), replaced->end(), start);
         return next != replaced->end() && *next < start + length;
     }
@@ -469,7 +483,7 @@ std::unique_ptr<juce::XmlElement> parseText (const char* utf8, size_t numBytes, 
     TreeBuilder builder (limits);
 
     if (readable != nullptr)
-        builder.reportReplacementsIn (readable->replaced, *unreadable);
+        builder.reportUnreadableIn (readable->replaced, *unreadable);
 
     return builder.parse (utf8, numBytes);
 }
@@ -536,10 +550,6 @@ std::unique_ptr<juce::XmlElement> parseUntrustedXmlFileListingUnreadable (const 
     const auto* bytes = static_cast<const unsigned char*> (data.getData());
     const auto skip = startsWithByteOrderMark (bytes, data.getSize()) ? (size_t) 3 : (size_t) 0;
     const auto readable = replaceUnreadableCharacters (bytes + skip, data.getSize() - skip);
-
-    // Refused for another cause.
-    if (readable.replaced.empty())
-        return {};
 
     std::vector<const juce::XmlElement*> found;
     auto xml = parseText (readable.text.data(), readable.text.size(), limits, &readable, &found);
