@@ -43,7 +43,7 @@ OutFilterRow::OutFilterRow (juce::AudioProcessorValueTreeState& parameters,
                      { trebTiltFA, trebTiltFB }, { trebTiltGA, trebTiltGB } },
       deltaParamIds { deltaA, deltaB },
       eqModeParamIds { eqModeXA, eqModeXB },
-      stateOwner (dynamic_cast<const TavoAudioProcessor*> (&parameters.processor))
+      stateOwner (dynamic_cast<TavoAudioProcessor*> (&parameters.processor))
 {
     for (int i = 0; i < numBands; ++i)
     {
@@ -124,6 +124,7 @@ OutFilterRow::OutFilterRow (juce::AudioProcessorValueTreeState& parameters,
 
 OutFilterRow::~OutFilterRow()
 {
+    endDrag();
     stopTimer();
 
     // The audio thread stops feeding taps that no row shows.
