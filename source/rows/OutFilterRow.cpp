@@ -21,6 +21,16 @@ void setButtonColours (juce::Button& button, juce::uint32 off, juce::uint32 on, 
 }
 
 juce::String utf8 (const char* text) { return juce::String (juce::CharPointer_UTF8 (text)); }
+
+// Decoded once and kept until the module goes. Held from JUCE's image cache
+// instead, the picture would keep the cache's timer running for as long as a
+// row shows it.
+const juce::Image& logoPicture()
+{
+    static const juce::Image picture = juce::ImageFileFormat::loadFrom (BinaryData::KolmMusicLight740x371_png,
+                                                                         BinaryData::KolmMusicLight740x371_pngSize);
+    return picture;
+}
 } // namespace
 
 OutFilterRow::OutFilterRow (juce::AudioProcessorValueTreeState& parameters,
@@ -119,7 +129,7 @@ OutFilterRow::OutFilterRow (juce::AudioProcessorValueTreeState& parameters,
     setUpMixLabel (mixRightLabel, juce::Justification::centredRight);
 
     yinYangDrawable = juce::Drawable::createFromImageData (BinaryData::yinyang_svg, BinaryData::yinyang_svgSize);
-    logoImage = juce::ImageCache::getFromMemory (BinaryData::KolmMusicLight740x371_png, BinaryData::KolmMusicLight740x371_pngSize);
+    logoImage = logoPicture();
 }
 
 OutFilterRow::~OutFilterRow()

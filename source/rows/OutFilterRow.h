@@ -211,7 +211,8 @@ public:
     // OutFilterRowPainting.cpp)
     void setAnalysers (SpectrumAnalyser* input, SpectrumAnalyser* output);
     // Showing a spectrum switches its tap on (clearing its levels), hiding it
-    // switches the tap off; the 33 ms timer runs while either is shown.
+    // switches the tap off; the 33 ms timer runs while either is shown, and
+    // neither runs while the row is off screen.
     void setShowInSpec (bool on);
     void setShowOutSpec (bool on);
     void updateSpectrumTimer();
@@ -221,6 +222,11 @@ public:
     juce::RectangleList<int> refreshSpectra();
     // Watermark and logo; repaints only on a change.
     void setShowBranding (bool show);
+
+    // Off screen the row runs no timer and no tap takes samples; back on
+    // screen it shows the parameters as they are now at once. A row starts
+    // on screen.
+    void setOnScreen (bool on);
 
     //==============================================================================
     static constexpr int numBands = 11;
@@ -256,6 +262,7 @@ public:
     bool showBranding = true;
     bool showInputSpectrum = false;
     bool showOutputSpectrum = false;
+    bool onScreen = true;
 
     bool hoverActive = false;
     float hoverFreq = 0.0f;

@@ -482,7 +482,7 @@ TEST_F (Row, LinkAndMidSideStateMachine)
     const auto linkClick = [] (Row& t) { t.click (t.row->linkButton); };
     const auto linkDoubleClick = [] (Row& t) { t.doubleClick (t.row->linkButton); };
     const auto msClick = [] (Row& t) { t.click (t.row->msModeButton); };
-    const auto host = [] (bool on) { return [on] (Row& t) { t.hostSetsMsMode (on); }; };
+    const auto hostMs = [] (bool on) { return [on] (Row& t) { t.hostSetsMsMode (on); }; };
     const auto then = [] (std::function<void (Row&)> a, std::function<void (Row&)> b) { return [a, b] (Row& t) { a (t); b (t); }; };
     const auto nothing = [] (Row&) {};
 
@@ -496,12 +496,12 @@ TEST_F (Row, LinkAndMidSideStateMachine)
         { "M/S clicked twice, relink pending", false, then (linkClick, then (msClick, msClick)), true, true, true, 1.0f, BBands::followA, 0, 0, 1, 5 },
         { "M/S clicked twice, unlinked before", false, then (msClick, msClick), false, false, true, 1.0f, BBands::ownValues, 0, 1, 0, 4 },
         { "M/S clicked back, opened in M/S", true, msClick, false, false, true, 1.0f, BBands::ownValues, 2, 1, 0, 2 },
-        { "host's M/S, linked", false, then (linkClick, host (true)), false, true, false, 0.4f, BBands::followA, 2, 2, 1, 1 },
-        { "host's M/S, unlinked", false, host (true), false, false, false, 0.4f, BBands::ownValues, 2, 1, 0, 0 },
-        { "host's M/S and back, linked before", false, then (linkClick, then (host (true), host (false))), true, false, true, 1.0f, BBands::followA, 2, 2, 1, 1 },
-        { "host's M/S and back, unlinked before", false, then (host (true), host (false)), false, false, true, 1.0f, BBands::ownValues, 2, 1, 0, 0 },
-        { "host's L/R, opened in M/S", true, host (false), false, false, true, 1.0f, BBands::ownValues, 2, 1, 0, 0 },
-        { "host's M/S, then M/S clicked back, linked before", false, then (linkClick, then (host (true), msClick)), true, true, true, 1.0f, BBands::followA, 2, 2, 1, 3 },
+        { "host's M/S, linked", false, then (linkClick, hostMs (true)), false, true, false, 0.4f, BBands::followA, 2, 2, 1, 1 },
+        { "host's M/S, unlinked", false, hostMs (true), false, false, false, 0.4f, BBands::ownValues, 2, 1, 0, 0 },
+        { "host's M/S and back, linked before", false, then (linkClick, then (hostMs (true), hostMs (false))), true, false, true, 1.0f, BBands::followA, 2, 2, 1, 1 },
+        { "host's M/S and back, unlinked before", false, then (hostMs (true), hostMs (false)), false, false, true, 1.0f, BBands::ownValues, 2, 1, 0, 0 },
+        { "host's L/R, opened in M/S", true, hostMs (false), false, false, true, 1.0f, BBands::ownValues, 2, 1, 0, 0 },
+        { "host's M/S, then M/S clicked back, linked before", false, then (linkClick, then (hostMs (true), msClick)), true, true, true, 1.0f, BBands::followA, 2, 2, 1, 3 },
         { "Link clicked while disabled", true, linkClick, false, false, false, 0.4f, BBands::ownValues, 2, 1, 0, 0 },
         { "Link double-clicked while disabled", true, linkDoubleClick, false, false, false, 0.4f, BBands::ownValues, 2, 1, 0, 0 },
     };
@@ -882,7 +882,9 @@ TEST_F (Row, EachActionOfTheUsersIsGesturesAndOneUndoRecord)
         EXPECT_TRUE (host.valuesInsideGestures());
 
         if (a.records == 0)
+        {
             EXPECT_TRUE (host.events.empty()) << host.events.size() << " events";
+        }
 
         for (size_t i = 0; i < a.records; ++i)
             processor.undo();

@@ -113,6 +113,32 @@ bool X11Parent::isViewable (unsigned long child) const
     return attributes.map_state == IsViewable;
 }
 
+void X11Parent::unmap (unsigned long which)
+{
+    XUnmapWindow (asDisplay (display), which != 0 ? which : window);
+    XSync (asDisplay (display), False);
+}
+
+void X11Parent::map (unsigned long which)
+{
+    XMapWindow (asDisplay (display), which != 0 ? which : window);
+    XSync (asDisplay (display), False);
+}
+
+unsigned long X11Parent::parentOf (unsigned long child) const
+{
+    ::Window root = 0, parent = 0, *list = nullptr;
+    unsigned count = 0;
+
+    if (XQueryTree (asDisplay (display), child, &root, &parent, &list, &count) == 0)
+        return 0;
+
+    if (list != nullptr)
+        XFree (list);
+
+    return parent;
+}
+
 void X11Parent::takeFocus()
 {
     XSetInputFocus (asDisplay (display), window, RevertToParent, CurrentTime);
