@@ -111,16 +111,9 @@ protected:
     std::unique_ptr<TavoAudioProcessor> second;
 };
 
-// The program's running timers, sorted, but for two that are no editor's:
-// the vblank timer JUCE 7 runs for every window it has, shown or not, and
-// the settings file's save, due a while after a change and then stopped.
 std::vector<std::string> timersBesidesWindows()
 {
-    auto names = runningTimersHere();
-    for (const auto* other : { "juce::LinuxComponentPeer::LinuxVBlankManager", "juce::PropertiesFile" })
-        names.erase (std::remove (names.begin(), names.end(), other), names.end());
-    std::sort (names.begin(), names.end());
-    return names;
+    return runningTimersBesidesWindows();
 }
 } // namespace
 

@@ -139,6 +139,20 @@ unsigned long X11Parent::parentOf (unsigned long child) const
     return parent;
 }
 
+std::vector<int> X11Parent::screenBoundsOf (unsigned long which) const
+{
+    auto* d = asDisplay (display);
+    XWindowAttributes attributes {};
+    int x = 0, y = 0;
+    ::Window child = 0;
+
+    if (XGetWindowAttributes (d, which, &attributes) == 0
+        || XTranslateCoordinates (d, which, DefaultRootWindow (d), 0, 0, &x, &y, &child) == 0)
+        return {};
+
+    return { x, y, attributes.width, attributes.height };
+}
+
 void X11Parent::takeFocus()
 {
     XSetInputFocus (asDisplay (display), window, RevertToParent, CurrentTime);

@@ -31,6 +31,8 @@ public:
     void map (unsigned long which = 0);
     // The window that holds `child`; 0 for none.
     unsigned long parentOf (unsigned long child) const;
+    // Where a window of the screen lies: x, y (on the screen), width, height.
+    std::vector<int> screenBoundsOf (unsigned long which) const;
 
     // As a window manager would on a click: the keyboard focus goes to this window.
     void takeFocus();

@@ -2,6 +2,7 @@
 
 #include <juce_events/juce_events.h>
 
+#include <algorithm>
 #include <cxxabi.h>
 #include <dlfcn.h>
 #include <elf.h>
@@ -142,5 +143,16 @@ std::vector<std::string> runningTimers (const void* anyCodeAddressInTheCopy)
 std::vector<std::string> runningTimersHere()
 {
     return runningTimers (reinterpret_cast<const void*> (&runningTimersHere));
+}
+
+std::vector<std::string> runningTimersBesidesWindows (const void* anyCodeAddressInTheCopy)
+{
+    auto names = anyCodeAddressInTheCopy != nullptr ? runningTimers (anyCodeAddressInTheCopy) : runningTimersHere();
+
+    for (const auto* other : { "juce::LinuxComponentPeer::LinuxVBlankManager", "juce::PropertiesFile" })
+        names.erase (std::remove (names.begin(), names.end(), other), names.end());
+
+    std::sort (names.begin(), names.end());
+    return names;
 }
 } // namespace tavo::test

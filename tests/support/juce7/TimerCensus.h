@@ -22,4 +22,10 @@ std::vector<std::string> runningTimers (const void* anyCodeAddressInTheCopy);
 
 // The timers of the test program's own JUCE.
 std::vector<std::string> runningTimersHere();
+
+// As runningTimers (of the program's own JUCE for null), sorted, without two
+// kinds that belong to no editor's component: the vblank timer JUCE 7 runs
+// for each of its windows, shown or not, and the settings file's save, due a
+// while after a change and stopped then.
+std::vector<std::string> runningTimersBesidesWindows (const void* anyCodeAddressInTheCopy = nullptr);
 } // namespace tavo::test
