@@ -529,7 +529,8 @@ void OutFilterRow::handleParameterChanges (std::uint32_t bits)
     {
         if (const bool ms = currentValue (parameterIds::msMode) > 0.5f; ms != msModeActive)
         {
-            // Leaving M/S, the channels link again where they still agree.
+            // Shown as a replacement is: linked in L/R where B equals A. A link
+            // that M/S ends is made again by the user's click back to L/R.
             const bool wasLinked = linked;
             adoptParameterState();
             relinkAfterMsMode = ms && wasLinked;
