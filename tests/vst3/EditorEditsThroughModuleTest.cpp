@@ -174,13 +174,19 @@ TEST_F (EditorEdits, AHiddenEditorRunsNoTimer)
     for (const auto* name : { "OutFilterRow", "PendingUpdates", "TopPanel", "DragAwareTooltipWindow", "juce::Desktop" })
         EXPECT_NE (std::find (shown.begin(), shown.end(), name), shown.end()) << name << " runs on screen";
 
-    // The editor's own window, and the one the host gave it.
-    unsigned long own = 0;
+    // The editor's own window (the innermost one of its size), and the one
+    // the host gave it.
+    std::vector<unsigned long> ofEditorSize;
     for (auto w : window.parent.descendants())
         if (window.parent.sizeOf (w) == std::make_pair (1220, 636) && window.parent.isViewable (w))
-            own = w;
-    ASSERT_NE (own, 0u);
-    const auto given = window.parent.parentOf (own);
+            ofEditorSize.push_back (w);
+    const auto innermost = std::find_if (ofEditorSize.begin(), ofEditorSize.end(), [&] (auto w)
+    {
+        return std::none_of (ofEditorSize.begin(), ofEditorSize.end(), [&] (auto other) { return window.parent.parentOf (other) == w; });
+    });
+    ASSERT_NE (innermost, ofEditorSize.end());
+    const auto given = window.parent.parentOf (*innermost);
+    ASSERT_NE (given, window.parent.id());
 
     for (const auto hidden : { given, window.parent.id() })
     {
