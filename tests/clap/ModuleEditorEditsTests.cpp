@@ -128,13 +128,21 @@ TEST_F (ModuleTest, EachUserActionIsHeardAsGesturesAndOneUndoTakesItBack)
         ASSERT_TRUE (instance.load (linked));
         if (action.wantsBApart)
             instance.setValue (instance.paramIds()[(size_t) indexOfParameter (bApart.first)], bApart.second);
-        host.pump (300);
+        host.pump (400);
         heardAtFlush (instance);
         const auto before = instance.values();
 
         action.perform (hand);
-        host.pump (200);
-        EXPECT_TRUE (heardAsGestures (heardAtFlush (instance), action));
+        std::vector<Heard> heard;
+        const auto hearAll = [&]
+        {
+            const auto more = heardAtFlush (instance);
+            heard.insert (heard.end(), more.begin(), more.end());
+            return heardAsGestures (heard, action);
+        };
+        pumpUntil (host, [&] { return (bool) hearAll(); });
+        host.pump (100);
+        EXPECT_TRUE (hearAll());
         EXPECT_NE (instance.values(), before) << "the action changed nothing";
 
         hand.click (undoButton);

@@ -144,12 +144,13 @@ TEST_F (EditorEdits, EachUserActionIsHeardAsGesturesAndOneUndoTakesItBack)
         restore (*plugin, linked);
         if (action.wantsBApart)
             hosted (bApart.first).setValue ((bApart.second + 12.0f) / 24.0f);
-        pumpMessages (300);
+        pumpMessages (400);
         const auto before = moduleValues (*plugin);
 
         EarsOnEveryParameter host (*plugin);
         action.perform (user);
-        pumpMessages (200);
+        waitUntil ([&] { return (bool) heardAsGestures (heard (host.ears), action); });
+        pumpMessages (100);
         EXPECT_TRUE (heardAsGestures (heard (host.ears), action));
         EXPECT_NE (moduleValues (*plugin), before) << "the action changed nothing";
 
