@@ -23,12 +23,6 @@ void setBoth (Instance& instance, juce::AudioProcessor& direct, const std::vecto
     }
 }
 
-std::vector<uint8_t> bytesOf (const juce::MemoryBlock& block)
-{
-    auto* p = static_cast<const uint8_t*> (block.getData());
-    return { p, p + block.getSize() };
-}
-
 std::vector<uint8_t> envelope (uint32_t magic, int32_t length, const std::string& text)
 {
     std::vector<uint8_t> bytes;
