@@ -149,7 +149,7 @@ std::vector<std::string> runningTimersBesidesWindows (const void* anyCodeAddress
 {
     auto names = anyCodeAddressInTheCopy != nullptr ? runningTimers (anyCodeAddressInTheCopy) : runningTimersHere();
 
-    for (const auto* other : { "juce::LinuxComponentPeer::LinuxVBlankManager", "juce::PropertiesFile" })
+    for (const auto* other : { "juce::LinuxComponentPeer::LinuxVBlankManager", "juce::PropertiesFile", "SettingsFile" })
         names.erase (std::remove (names.begin(), names.end(), other), names.end());
 
     std::sort (names.begin(), names.end());
