@@ -2,7 +2,8 @@
 // and the first full paint at scale 1), the first time in this process and
 // warm, and the thread's CPU share while the editor is on screen with both
 // spectra shown and audio running through the processor in real time (48 kHz,
-// 512-frame blocks), at window scale 1 and 2.
+// 512-frame blocks), at window scale 1 and 2; and the same share with the
+// editor hidden after it was shown, against no editor at all.
 //
 // A program of its own, so that its first opening is the first in a fresh
 // process. The CPU benchmarks need an X display that holds a 2440 x 1272
@@ -171,6 +172,8 @@ void BM_RepaintRowThroughEditor (benchmark::State& state)
     useSettings (scale);
     TavoAudioProcessor processor;
     auto* editor = openEditor (processor);
+    // As on screen: its taps take samples.
+    editor->setOnScreen (true);
     {
         Player player (processor);
         const auto until = juce::Time::getMillisecondCounterHiRes() + 300.0;
@@ -196,22 +199,24 @@ void BM_RepaintRowThroughEditor (benchmark::State& state)
 }
 BENCHMARK (BM_RepaintRowThroughEditor)->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
 
-void BM_MessageThreadCpuWithEditorOpen (benchmark::State& state)
+// The message thread's CPU share over 10 s of audio in real time, once the
+// window has settled: with the editor on screen, with it hidden after it was
+// shown, or with no editor at all.
+enum class EditorState { onScreen, hidden, none };
+
+double messageThreadCpuShare (benchmark::State& state, float scale, EditorState editorState)
 {
-    const auto scale = (float) state.range (0);
-
-    if (std::getenv ("DISPLAY") == nullptr)
-    {
-        state.SkipWithError ("needs an X display");
-        return;
-    }
-
     useSettings (scale);
     TavoAudioProcessor processor;
-    auto* editor = openEditor (processor);
-    editor->setTopLeftPosition (0, 0);
-    editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
-    editor->setVisible (true);
+    TavoAudioProcessorEditor* editor = nullptr;
+
+    if (editorState != EditorState::none)
+    {
+        editor = openEditor (processor);
+        editor->setTopLeftPosition (0, 0);
+        editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
+        editor->setVisible (true);
+    }
 
     double cpuShare = 0.0;
     {
@@ -222,6 +227,9 @@ void BM_MessageThreadCpuWithEditorOpen (benchmark::State& state)
         while (juce::Time::getMillisecondCounterHiRes() < settleUntil)
             if (! juce::dispatchNextMessageOnSystemQueue (true))
                 juce::Thread::sleep (1);
+
+        if (editorState == EditorState::hidden)
+            editor->setVisible (false);
 
         for (auto _ : state)
         {
@@ -238,12 +246,48 @@ void BM_MessageThreadCpuWithEditorOpen (benchmark::State& state)
         }
     }
 
-    editor->removeFromDesktop();
-    closeEditor (processor, editor);
+    if (editor != nullptr)
+    {
+        editor->removeFromDesktop();
+        closeEditor (processor, editor);
+    }
 
-    state.counters["cpuPercentOfOneCore"] = 100.0 * cpuShare;
+    return cpuShare;
+}
+
+bool hasDisplay (benchmark::State& state)
+{
+    if (std::getenv ("DISPLAY") != nullptr)
+        return true;
+
+    state.SkipWithError ("needs an X display");
+    return false;
+}
+
+void BM_MessageThreadCpuWithEditorOpen (benchmark::State& state)
+{
+    const auto scale = (float) state.range (0);
+
+    if (! hasDisplay (state))
+        return;
+
+    state.counters["cpuPercentOfOneCore"] = 100.0 * messageThreadCpuShare (state, scale, EditorState::onScreen);
     state.SetLabel (scale == 1.0f ? "scale 1, both spectra, 10 s; target <= 15 %"
                                   : "scale 2, both spectra, 10 s; target <= 40 %");
 }
 BENCHMARK (BM_MessageThreadCpuWithEditorOpen)->Arg (1)->Arg (2)->Iterations (1)->Unit (benchmark::kSecond);
+
+// A host that hides the editor's window rather than closing it: the editor
+// should cost what no editor costs.
+void BM_MessageThreadCpuWithEditorHiddenAndWithout (benchmark::State& state)
+{
+    const auto hidden = state.range (0) != 0;
+
+    if (! hasDisplay (state))
+        return;
+
+    state.counters["cpuPercentOfOneCore"] = 100.0 * messageThreadCpuShare (state, 1.0f, hidden ? EditorState::hidden : EditorState::none);
+    state.SetLabel (hidden ? "editor shown, then hidden, 10 s" : "no editor, 10 s");
+}
+BENCHMARK (BM_MessageThreadCpuWithEditorHiddenAndWithout)->Arg (1)->Arg (0)->Iterations (1)->Unit (benchmark::kSecond);
 } // namespace

@@ -3,7 +3,8 @@
 // every one of the editor's listened parameters in turn. Reported: how long
 // after the flood the message thread is idle again (nothing posted waiting,
 // both panels' changes taken up); the target is under 100 ms. The editor is
-// not on screen: its panels, listeners and timers work as on screen.
+// not on screen but told it is, so that its panels, listeners and timers work
+// as on screen.
 #include "editor/TavoAudioProcessorEditor.h"
 #include "engine/TavoAudioProcessor.h"
 #include "engine/juce7/DispatchNextMessage.h"
@@ -26,6 +27,7 @@ void BM_EditorIdleAfterAFloodOfChanges (benchmark::State& state)
     TavoAudioProcessor processor;
     std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
     auto& tavoEditor = dynamic_cast<TavoAudioProcessorEditor&> (*editor);
+    tavoEditor.setOnScreen (true);
 
     std::vector<juce::RangedAudioParameter*> flooded;
     for (auto* p : processor.getParameters())

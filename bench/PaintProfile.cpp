@@ -65,6 +65,8 @@ int main (int argc, char** argv)
 
         TavoAudioProcessor processor;
         auto* editor = dynamic_cast<TavoAudioProcessorEditor*> (processor.createEditorIfNeeded());
+        // As on screen: its taps take samples.
+        editor->setOnScreen (true);
         tavo::test::TestProgramme music { processor, { { 55.0, 0.25 }, { 440.0, 0.1 }, { 3150.0, 0.05 } }, 0.05f };
         juce::Image window (juce::Image::ARGB, editor->getWidth(), editor->getHeight(), true);
 

@@ -141,4 +141,4 @@ trap end_windows_tests EXIT
 # returns while the prefix's set-up still runs, so wait for all of it.
 "$build/wine-run" wineboot --init >/dev/null 2>&1
 wineserver -w || true
-ctest --test-dir "$build" --output-on-failure --timeout 900
+ctest --test-dir "$build" --output-on-failure --no-tests=error --timeout 900

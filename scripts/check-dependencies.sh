@@ -9,9 +9,10 @@
 #   rows     source/rows
 #   window   source/editor outside kit/: the editor window
 #   clap     source/clap
+#   vst3     source/vst3: what the build's copy of JUCE's VST3 client includes
 # The engine includes nothing above it; the kit neither the window nor the
 # rows; the rows not the window; nothing but the CLAP layer includes the
-# CLAP layer.
+# CLAP layer; the VST3 layer includes only the engine, and nothing includes it.
 #
 # JUCE internals (private members, internal headers and classes, functions
 # JUCE declares only for itself) are reached only from the fenced folders,
@@ -42,6 +43,7 @@ layer_of() {
         source/editor/*) echo window ;;
         source/rows/*) echo rows ;;
         source/clap/*) echo clap ;;
+        source/vst3/*) echo vst3 ;;
         *) echo other ;;
     esac
 }
@@ -54,6 +56,7 @@ allowed() {
         rows) echo "engine kit" ;;
         window) echo "engine kit rows" ;;
         clap) echo "engine kit rows window" ;;
+        vst3) echo "engine" ;;
         *) echo "engine kit rows window clap" ;;
     esac
 }

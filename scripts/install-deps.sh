@@ -12,6 +12,7 @@ packages=(
     libexpat1-dev
     clang libclang-rt-14-dev
     xvfb xauth x11-utils libx11-dev libx11-xcb-dev libxtst-dev
+    valgrind
 )
 
 if [ "${1:-}" = "windows" ]; then

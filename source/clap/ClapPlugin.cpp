@@ -4,6 +4,9 @@
 #include "StateStreams.h"
 
 #include "clap/juce7/HostEventLoop.h"
+#include "engine/BlockSizes.h"
+#include "engine/SampleRates.h"
+#include "engine/StateLimits.h"
 #include "engine/TavoAudioProcessor.h"
 
 #include <climits>
@@ -30,11 +33,6 @@ public:
 private:
     std::atomic<std::thread::id>& slot;
 };
-
-// The rates the filters are designed for: from telephone rate, where their
-// frequencies are still kept below Nyquist, to eight times 96 kHz.
-constexpr double minSampleRate = 8000.0;
-constexpr double maxSampleRate = 768000.0;
 
 // Desktops scale from 100 % to Windows' largest setting, 500 %; a half
 // leaves room for a host that scales down. The user's own scale, within the
@@ -325,20 +323,18 @@ bool ClapPlugin::activate (double rate, uint32_t minFrames, uint32_t maxFrames)
     if (processor == nullptr || active || ! isMainThread())
         return false;
 
-    if (! (rate >= minSampleRate && rate <= maxSampleRate) || maxFrames == 0)
+    if (! sampleRates::isSupported (rate) || maxFrames == 0)
         return false;
 
     sampleRate = rate;
-    maxBlock = (int) juce::jmin<uint32_t> (maxFrames, (uint32_t) INT_MAX);
-
-    pieceFrames = juce::jmin (maxBlock, maxPieceFrames);
+    pieceFrames = blockSizes::preparedFor ((int) juce::jmin<uint32_t> (maxFrames, (uint32_t) INT_MAX));
     pieceStorage.assign ((size_t) numChannels * (size_t) pieceFrames, 0.0f);
 
     for (int ch = 0; ch < numChannels; ++ch)
         piece[ch] = pieceStorage.data() + (size_t) ch * (size_t) pieceFrames;
 
-    processor->setRateAndBufferSizeDetails (sampleRate, maxBlock);
-    processor->prepareToPlay (sampleRate, maxBlock);
+    processor->setRateAndBufferSizeDetails (sampleRate, pieceFrames);
+    processor->prepareToPlay (sampleRate, pieceFrames);
     active = true;
     return true;
 }
@@ -717,9 +713,11 @@ bool ClapPlugin::loadState (const IStream* stream)
     if (processor == nullptr || ! isMainThread())
         return false;
 
+    // The processor takes the size as an int.
+    static_assert (stateLimits::largestStateChunk <= (std::size_t) INT_MAX);
     juce::MemoryBlock block;
 
-    if (! readWholeStream (stream, block))
+    if (! readWholeStream (stream, block, stateLimits::largestStateChunk))
         return false;
 
     {

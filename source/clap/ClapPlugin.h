@@ -137,7 +137,6 @@ private:
     bool active = false;
     std::atomic<bool> processing { false };
     double sampleRate = 44100.0;
-    int maxBlock = 0;
     int numChannels = 2;
 
     // The host's buffers for the current process call: an input may be null
@@ -147,8 +146,8 @@ private:
 
     // Each piece is read from the inputs into these, processed and written to
     // the outputs, so no output is written before every input of the piece
-    // was read. Made at activation, at most maxPieceFrames per channel.
-    static constexpr int maxPieceFrames = 8192;
+    // was read. Made at activation, at most blockSizes::largestPiece per
+    // channel.
     int pieceFrames = 0;
     std::vector<float> pieceStorage;
     float* piece[32] {};

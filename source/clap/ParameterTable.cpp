@@ -1,5 +1,7 @@
 #include "ParameterTable.h"
 
+#include "engine/NumberText.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -19,42 +21,22 @@ bool isBooleanWord (const juce::String& text)
 
 // A decimal number (sign, digits, point, exponent), optionally followed by
 // the unit a host or a user may write after it: "Hz", "kHz" (a thousand Hz)
-// or "dB". Nothing else: no text, no NaN or infinity, no number too large
-// for a double.
+// or "dB". Nothing else: no text, no space before it, no NaN or infinity, no
+// number too large for a double. Read as the state's values are.
 bool readNumber (const juce::String& text, double& number)
 {
     const auto* start = text.toRawUTF8();
-    auto* p = start;
-    const auto digits = [&p]
-    {
-        const auto* first = p;
-        while (*p >= '0' && *p <= '9')
-            ++p;
-        return p > first;
-    };
 
-    if (*p == '+' || *p == '-')
-        ++p;
-
-    const auto whole = digits();
-    const auto fraction = *p == '.' && (++p, digits());
-
-    if (! whole && ! fraction)
+    if (! (*start == '+' || *start == '-' || *start == '.' || (*start >= '0' && *start <= '9')))
         return false;
 
-    if (*p == 'e' || *p == 'E')
-    {
-        const auto* exponent = p++;
+    const auto reading = numberText::readDouble (start);
 
-        if (*p == '+' || *p == '-')
-            ++p;
+    if (reading.end == start)
+        return false;
 
-        if (! digits())
-            p = exponent;
-    }
-
-    number = juce::String (start, (size_t) (p - start)).getDoubleValue();
-    const auto unit = juce::String (p).trimStart();
+    number = reading.value;
+    const auto unit = juce::String (juce::CharPointer_UTF8 (reading.end)).trimStart();
 
     if (unit.equalsIgnoreCase ("kHz"))
         number *= 1000.0;

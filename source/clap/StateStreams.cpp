@@ -1,6 +1,6 @@
 #include "StateStreams.h"
 
-#include <climits>
+#include <algorithm>
 
 namespace tavo::clap
 {
@@ -26,7 +26,7 @@ bool writeWholeStream (const OStream* stream, const void* data, std::size_t size
     return true;
 }
 
-bool readWholeStream (const IStream* stream, juce::MemoryBlock& destination)
+bool readWholeStream (const IStream* stream, juce::MemoryBlock& destination, std::size_t maxBytes)
 {
     if (stream == nullptr || stream->read == nullptr)
         return false;
@@ -36,16 +36,15 @@ bool readWholeStream (const IStream* stream, juce::MemoryBlock& destination)
 
     for (;;)
     {
-        const auto got = stream->read (stream, chunk, sizeof (chunk));
+        // A host's stream may never end (a damaged project): what lies past
+        // the limit is never asked for, beyond the one byte that shows it is there.
+        const auto wanted = std::min (sizeof (chunk), maxBytes + 1 - destination.getSize());
+        const auto got = stream->read (stream, chunk, wanted);
 
         if (got == 0)
             return true;
 
-        if (got < 0 || (uint64_t) got > sizeof (chunk))
-            return false;
-
-        // The processor takes its size as an int.
-        if (destination.getSize() + (std::size_t) got > (std::size_t) INT_MAX)
+        if (got < 0 || (uint64_t) got > wanted || destination.getSize() + (std::size_t) got > maxBytes)
             return false;
 
         destination.append (chunk, (std::size_t) got);

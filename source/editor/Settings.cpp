@@ -1,5 +1,6 @@
 #include "Settings.h"
 
+#include "engine/AtomicFile.h"
 #include "engine/XmlInput.h"
 
 #include <algorithm>
@@ -9,9 +10,6 @@
 
 namespace
 {
-// Six short values; anything near this is not a file this plug-in wrote.
-constexpr XmlLimits settingsDocument { 64 << 10, 16, 256, 256 };
-
 juce::PropertiesFile::Options settingsOptions()
 {
     juce::PropertiesFile::Options options;
@@ -28,9 +26,9 @@ juce::PropertiesFile::Options settingsOptions()
     return options;
 }
 
-// JUCE parses every value again when it saves, with its own parser: a value
-// held as an element, or one that starts like XML, is never handed to it (no
-// value this plug-in writes is either).
+// A value as this plug-in writes it: text, neither an element nor text that
+// starts like XML (JUCE's own saving, which earlier versions used, parses
+// such a value again with its own parser). A file with another is damaged.
 bool isPlainValue (const juce::XmlElement& value)
 {
     return value.getNumChildElements() == 0 && ! value.getStringAttribute ("val").trimStart().startsWithChar ('<');
@@ -44,7 +42,7 @@ bool isSafeToOpen (const juce::File& file)
     if (! file.exists())
         return true;
 
-    const auto xml = parseUntrustedXmlFile (file, settingsDocument);
+    const auto xml = parseUntrustedXmlFile (file, settingsFileLimits);
 
     if (xml == nullptr || ! xml->hasTagName ("PROPERTIES"))
         return false;
@@ -58,14 +56,14 @@ bool isSafeToOpen (const juce::File& file)
 
 using Values = std::vector<std::pair<juce::String, juce::String>>;
 
-// What can be kept of a file the guarded reader refuses: when the only fault
-// is a character that XML cannot carry in some values (a folder name with a
-// control character, stored by an earlier version), every other value.
-// Nothing when anything else is wrong with it.
+// What can be kept of a file the guarded reader refuses: when its only
+// faults are values with a character that XML cannot carry (a folder name
+// with a control character, stored by an earlier version) or values too long,
+// every other value. Nothing when anything else is wrong with it.
 std::optional<Values> readableValues (const juce::File& file)
 {
     std::vector<const juce::XmlElement*> unreadable;
-    const auto xml = parseUntrustedXmlFileListingUnreadable (file, settingsDocument, unreadable);
+    const auto xml = parseUntrustedXmlFileListingUnreadable (file, settingsFileLimits, unreadable);
     const auto isUnreadable = [&unreadable] (const juce::XmlElement* e)
     {
         return std::find (unreadable.begin(), unreadable.end(), e) != unreadable.end();
@@ -97,6 +95,70 @@ void restore (juce::PropertiesFile& settings, const Values& values)
         settings.getAllProperties().set (key, value);
 }
 
+juce::PropertiesFile::Options withoutJuceSaving (juce::PropertiesFile::Options options)
+{
+    options.doNotSave = true;
+    return options;
+}
+} // namespace
+
+SettingsFile::SettingsFile (const juce::File& location, const Options& settingsOptions)
+    : juce::PropertiesFile (location, withoutJuceSaving (settingsOptions))
+{
+}
+
+SettingsFile::~SettingsFile()
+{
+    saveIfNeeded();
+}
+
+bool SettingsFile::saveIfNeeded()
+{
+    const juce::ScopedLock sl (getLock());
+    return ! needsToBeSaved() || save();
+}
+
+bool SettingsFile::save()
+{
+    const juce::ScopedLock sl (getLock());
+
+    // Stops the save delay's timer, which only JUCE's save can; it writes
+    // nothing.
+    juce::PropertiesFile::save();
+
+    const auto& destination = getFile();
+
+    if (destination == juce::File() || ! destination.getParentDirectory().createDirectory())
+        return false;
+
+    // JUCE's layout; every value as text, never as an element.
+    juce::XmlElement document ("PROPERTIES");
+    const auto& values = getAllProperties();
+
+    for (int i = 0; i < values.size(); ++i)
+    {
+        auto* value = document.createNewChildElement ("VALUE");
+        value->setAttribute ("name", values.getAllKeys()[i]);
+        value->setAttribute ("val", values.getAllValues()[i]);
+    }
+
+    juce::MemoryOutputStream text;
+    document.writeTo (text);
+
+    if (! atomicFile::replaceWith (destination, text.getData(), text.getDataSize()))
+        return false;
+
+    setNeedsToBeSaved (false);
+    return true;
+}
+
+void SettingsFile::timerCallback()
+{
+    saveIfNeeded();
+}
+
+namespace
+{
 // The user file falls back to the all-users file, as juce::ApplicationProperties
 // sets them up; each is opened only once it is safe. A damaged user file is
 // set aside (beside it, as "<name>.damaged") so that the next save writes a
@@ -116,21 +178,25 @@ struct SettingsFiles
         user->setFallbackPropertySet (common.get());
     }
 
-    static std::unique_ptr<juce::PropertiesFile> open (const juce::PropertiesFile::Options& options, bool setAside)
+    static std::unique_ptr<SettingsFile> open (const juce::PropertiesFile::Options& options, bool setAside)
     {
         const auto file = options.getDefaultFile();
+
+        // Through a symbolic link, the file it names is read, set aside and
+        // written; the link stays. Something else than a file there (a
+        // FIFO, a device) is neither opened nor moved.
+        const auto real = atomicFile::finalTarget (file);
         std::optional<Values> kept;
 
-        // Another process may put a file there meanwhile; look again after a move.
-        for (int attempt = 0; attempt < 3; ++attempt)
+        for (int attempt = 0; attempt < 3 && ! atomicFile::namesSomethingElse (real); ++attempt)
         {
-            if (isSafeToOpen (file))
+            if (isSafeToOpen (real))
             {
-                auto settings = std::make_unique<juce::PropertiesFile> (file, options);
+                auto settings = std::make_unique<SettingsFile> (file, options);
 
                 // The file set aside had values worth keeping, and nobody has
                 // written another since.
-                if (kept.has_value() && ! file.exists())
+                if (kept.has_value() && ! real.exists())
                 {
                     restore (*settings, *kept);
                     settings->setNeedsToBeSaved (true);
@@ -140,14 +206,15 @@ struct SettingsFiles
                 return settings;
             }
 
-            kept = readableValues (file);
+            kept = readableValues (real);
 
-            if (! setAside || ! file.existsAsFile() || ! file.moveFileTo (file.getSiblingFile (file.getFileName() + ".damaged")))
+            // Another process may put a file there meanwhile; look again after a move.
+            if (! setAside || ! real.existsAsFile() || ! real.moveFileTo (real.getSiblingFile (real.getFileName() + ".damaged")))
                 break;
         }
 
         // Values in memory only: saving has nowhere to go.
-        auto settings = std::make_unique<juce::PropertiesFile> (juce::File(), options);
+        auto settings = std::make_unique<SettingsFile> (juce::File(), options);
 
         if (kept.has_value())
             restore (*settings, *kept);
@@ -156,11 +223,11 @@ struct SettingsFiles
     }
 
     // Destroyed in reverse: the user file (which writes a pending change) first.
-    std::unique_ptr<juce::PropertiesFile> common, user;
+    std::unique_ptr<SettingsFile> common, user;
 };
 } // namespace
 
-juce::PropertiesFile* getSettings()
+SettingsFile* getSettings()
 {
     // Lives until the module unloads; the user file's destructor writes any
     // pending change.

@@ -2,6 +2,7 @@
 
 #include "Settings.h"
 #include "editor/kit/juce7/JuceDisplayErrors.h"
+#include "engine/NumberText.h"
 #include "engine/ParameterFacts.h"
 #include "engine/TavoAudioProcessor.h"
 
@@ -15,10 +16,11 @@ const juce::Colour editorBackground { 0xff0c1318 };
 constexpr auto& idsA = parameterIds::channelA;
 constexpr auto& idsB = parameterIds::channelB;
 
-// A text that is no number reads as 0 and so as the smallest scale.
+// A text that is no number reads as 0 and so as the smallest scale. Read by
+// our number reader, as JUCE's is undefined on some texts.
 float storedScale()
 {
-    auto s = (float) getSettings()->getDoubleValue ("uiScale", 1.0);
+    auto s = (float) numberText::toDouble (getSettings()->getValue ("uiScale", "1"));
 
     if (std::isnan (s))
         s = 0.0f;
@@ -46,12 +48,15 @@ TavoAudioProcessorEditor::TavoAudioProcessorEditor (TavoAudioProcessor& p)
                  idsA.midGain, idsB.midGain, idsA.midQ, idsB.midQ, idsA.lpFreq, idsB.lpFreq,
                  idsA.lpQ, idsB.lpQ, idsA.delta, idsB.delta, idsA.bassTiltFreq, idsB.bassTiltFreq,
                  idsA.bassTiltGain, idsB.bassTiltGain, idsA.trebTiltFreq, idsB.trebTiltFreq,
-                 idsA.trebTiltGain, idsB.trebTiltGain, idsA.eqModeX, idsB.eqModeX),
-      tooltipWindow (this)
+                 idsA.trebTiltGain, idsB.trebTiltGain, idsA.eqModeX, idsB.eqModeX)
 {
     // Before any window of ours exists: an error of JUCE's own on its X
     // connection must never reach the host's handler.
     JuceDisplayErrors::absorbOnJuceDisplay();
+
+    // Off screen until the host shows it.
+    topPanel.setOnScreen (false);
+    filterRow.setOnScreen (false);
 
     juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
     setLookAndFeel (&lookAndFeel);
@@ -124,9 +129,30 @@ void TavoAudioProcessorEditor::resized()
     getSettings()->saveIfNeeded();
 }
 
+void TavoAudioProcessorEditor::setOnScreen (bool on)
+{
+    topPanel.setOnScreen (on);
+    filterRow.setOnScreen (on);
+
+    if (! on)
+    {
+        tooltipWindow.reset();
+        return;
+    }
+
+    if (tooltipWindow == nullptr)
+    {
+        tooltipWindow = std::make_unique<DragAwareTooltipWindow> (this);
+        tooltipWindow->setMillisecondsBeforeTipAppears (tooltipDelayMs);
+    }
+}
+
 void TavoAudioProcessorEditor::applyTooltipsEnabled (bool on)
 {
-    tooltipWindow.setMillisecondsBeforeTipAppears (on ? 700 : DragAwareTooltipWindow::neverShowTipsMs);
+    tooltipDelayMs = on ? 700 : DragAwareTooltipWindow::neverShowTipsMs;
+
+    if (tooltipWindow != nullptr)
+        tooltipWindow->setMillisecondsBeforeTipAppears (tooltipDelayMs);
 }
 
 void TavoAudioProcessorEditor::repaintFilterRow()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DragAwareTooltipWindow.h"
+#include "OnScreenWatcher.h"
 #include "TopPanel.h"
 #include "editor/kit/TavoLookAndFeel.h"
 #include "rows/OutFilterRow.h"
@@ -19,6 +20,10 @@ class TavoAudioProcessor;
 // menus and dialogs outside the editor draw with it too; closing any editor
 // clears that default.
 //
+// An editor that is not on screen (not yet placed, hidden by its host, its
+// host's window unmapped) runs no timer of its own and has no tooltip
+// window; on screen again it shows the current values at once.
+//
 // Message thread only.
 class TavoAudioProcessorEditor : public juce::AudioProcessorEditor
 {
@@ -28,6 +33,9 @@ public:
 
     void paint (juce::Graphics&) override;
     void resized() override;
+
+    // Called as the editor goes on or off screen.
+    void setOnScreen (bool on);
 
     static constexpr int designSurfaceWidth = 1220;
     static constexpr int designSurfaceHeight = 636;
@@ -42,7 +50,12 @@ public:
     int designHeight = 0;
     TopPanel topPanel;
     OutFilterRow filterRow;
-    DragAwareTooltipWindow tooltipWindow;
+    // Only while on screen: its timer and the global mouse listener it adds
+    // would run all the time.
+    std::unique_ptr<DragAwareTooltipWindow> tooltipWindow;
+    int tooltipDelayMs = 700;
+    // Declared last: the panels are complete when it first reports.
+    OnScreenWatcher onScreenWatcher { *this, [this] (bool on) { setOnScreen (on); } };
 
 private:
     void applyTooltipsEnabled (bool on);

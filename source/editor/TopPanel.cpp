@@ -205,6 +205,23 @@ void TopPanel::timerCallback()
     }
 }
 
+void TopPanel::setOnScreen (bool on)
+{
+    if (! on)
+    {
+        stopTimer();
+        pendingPower.pause();
+        return;
+    }
+
+    if (isTimerRunning())
+        return;
+
+    pendingPower.resume();
+    timerCallback();
+    startTimer (250);
+}
+
 void TopPanel::stepPreset (int delta)
 {
     // Wide enough for any current slot and step: the processor keeps its slot

@@ -97,6 +97,12 @@ public:
     // Any thread: a change of "bypass" waits for the panel's next pass.
     bool isPowerPending() const noexcept { return pendingPower.isPending(); }
 
+    // Off screen the panel runs no timer (no modified poll, no power pass);
+    // back on screen it shows the modified mark and the power state as they
+    // are now at once. A panel starts on screen.
+    void setOnScreen (bool on);
+    bool isPowerTicking() const noexcept { return pendingPower.isTicking(); }
+
     bool presetModified = false;
     std::unique_ptr<juce::FileChooser> fileChooser;
     juce::File lastDirectory;

@@ -5,6 +5,7 @@
 #include "OkCancelBox.h"
 #include "Settings.h"
 #include "TopPanel.h"
+#include "engine/AtomicFile.h"
 #include "engine/FileNames.h"
 #include "engine/StateTrees.h"
 #include "engine/TavoAudioProcessor.h"
@@ -38,6 +39,10 @@ juce::String exportFailedMessage (const juce::File& file)
     if (fileNames::isTooLong (file))
         return juce::String (juce::CharPointer_UTF8 (
             "Export failed. The file name is too long \xe2\x80\x94 choose a shorter name."));
+
+    if (atomicFile::namesSomethingElse (file))
+        return juce::String (juce::CharPointer_UTF8 (
+            "Export failed. The name belongs to a folder, a device or a pipe, not a file \xe2\x80\x94 choose another name."));
 
     return juce::String (juce::CharPointer_UTF8 (
         "Export failed. The file could not be written \xe2\x80\x94 check disk space and permissions."));

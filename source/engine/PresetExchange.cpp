@@ -1,3 +1,4 @@
+#include "AtomicFile.h"
 #include "FileNames.h"
 #include "ParameterFacts.h"
 #include "StateLimits.h"
@@ -24,34 +25,12 @@ bool writeTree (const juce::ValueTree& tree, const juce::File& file)
 {
     const auto xml = tree.createXml();
 
-    // Replacing the target would take an empty folder with it.
-    if (xml == nullptr || file == juce::File() || file.isDirectory() || fileNames::isTooLong (file))
+    if (xml == nullptr || file == juce::File() || fileNames::isTooLong (file))
         return false;
 
     juce::MemoryOutputStream text;
     xml->writeTo (text, fileFormat);
-
-    // A temporary file beside the target replaces it only after a complete
-    // write. XmlElement::writeTo (File) does the same but takes a short write
-    // (a full disk) for success, hence the size check. Its name is short: one
-    // grown from the target's would not fit beside a long name.
-    const auto randomPart = juce::String::toHexString (juce::Random::getSystemRandom().nextInt64());
-    juce::TemporaryFile temporary (file, file.getParentDirectory().getNonexistentChildFile ("tavo_" + randomPart, ".tmp", false));
-
-    {
-        juce::FileOutputStream out (temporary.getFile());
-
-        if (! out.openedOk() || ! out.write (text.getData(), text.getDataSize()))
-            return false;
-
-        out.flush();
-
-        if (out.getStatus().failed())
-            return false;
-    }
-
-    return temporary.getFile().getSize() == (juce::int64) text.getDataSize()
-        && temporary.overwriteTargetFileWithTemporary();
+    return atomicFile::replaceWith (file, text.getData(), text.getDataSize());
 }
 } // namespace
 

@@ -57,6 +57,11 @@ constexpr XmlLimits bankDocument { bankBytes + 1024, slotDepth + 1, bankNames, a
 constexpr XmlLimits stateDocument { bankBytes + liveBytes + (64 << 10), slotDepth + 2, bankNames + slotNames,
                                     attributesPerElement, bankElements + liveElements, bankAttributes + liveAttributes };
 
+// The state chunk wraps its text as copyXmlToBinary does: magic and length
+// before it, a zero byte after. The longest chunk whose text the reader takes.
+constexpr size_t chunkEnvelopeBytes = 4 + 4 + 1;
+constexpr size_t largestStateChunk = stateDocument.maxBytes + chunkEnvelopeBytes;
+
 bool slotFits (const juce::ValueTree& slot);
 
 // Every "Slot" child fits.

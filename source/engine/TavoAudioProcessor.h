@@ -84,6 +84,25 @@ public:
     void redo();
     void refreshAllParameters();
 
+    // One action of the user's, which may move several parameters, each in a
+    // change gesture of its own (a drag of two values, a reset of a channel):
+    // while one lives, the gestures begun on the message thread make one undo
+    // record between them, the first one's, so that one undo takes the whole
+    // action back. Actions nest; the outermost one counts. Gestures begun on
+    // other threads record as ever. Message thread; a null processor makes
+    // an action that does nothing.
+    class UserAction
+    {
+    public:
+        explicit UserAction (TavoAudioProcessor*) noexcept;
+        ~UserAction();
+
+    private:
+        TavoAudioProcessor* processor;
+
+        JUCE_DECLARE_NON_COPYABLE (UserAction)
+    };
+
     // True while the parameter state is being replaced as a whole (a preset
     // load, a state restore, undo or redo), on whichever thread does it. A
     // parameter listener called meanwhile hears that replacement, not an edit.
@@ -104,6 +123,11 @@ public:
 
 private:
     bool suppressUndo = false;
+
+    // The user's actions open now (message thread), and whether the
+    // outermost one has made its record yet.
+    int userActionDepth = 0;
+    bool userActionRecorded = false;
     OutFilterStage outStage;
     juce::ValueTree presetBank;
     juce::ValueTree initState;

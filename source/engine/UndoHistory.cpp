@@ -29,11 +29,22 @@ void TavoAudioProcessor::pushUndoSnapshot()
 
 void TavoAudioProcessor::recordGestureStart()
 {
+    const bool onMessageThread = juce::MessageManager::existsAndIsCurrentThread();
+
+    // Within one action of the user's only its first gesture records.
+    if (onMessageThread && userActionDepth > 0)
+    {
+        if (userActionRecorded)
+            return;
+
+        userActionRecorded = true;
+    }
+
     // Runs under the parameter's listener lock: no apvts lock here (see the
     // lock order in the header).
     auto state = snapshotParameterState();
 
-    if (juce::MessageManager::existsAndIsCurrentThread())
+    if (onMessageThread)
         recordUndo (std::move (state));
     else
         postToMessageThread ([state] (TavoAudioProcessor& processor) { processor.recordUndo (state); });
@@ -74,6 +85,18 @@ void TavoAudioProcessor::refreshAllParameters()
 
     suppressUndo = false;
     sendChangeMessage();
+}
+
+TavoAudioProcessor::UserAction::UserAction (TavoAudioProcessor* p) noexcept : processor (p)
+{
+    if (processor != nullptr)
+        ++processor->userActionDepth;
+}
+
+TavoAudioProcessor::UserAction::~UserAction()
+{
+    if (processor != nullptr && --processor->userActionDepth == 0)
+        processor->userActionRecorded = false;
 }
 
 void TavoAudioProcessor::GestureListener::parameterValueChanged (int, float) {}

@@ -187,8 +187,8 @@ public:
     explicit TreeBuilder (const XmlLimits& l) : limits (l) {}
 
     // Offsets in the text at which a character was replaced; each element
-    // whose start tag holds one goes to `found`.
-    void reportReplacementsIn (const std::vector<size_t>& offsets, std::vector<const juce::XmlElement*>& found)
+    // whose start tag holds one, or a value past the limit, goes to `found`.
+    void reportUnreadableIn (const std::vector<size_t>& offsets, std::vector<const juce::XmlElement*>& found)
     {
         replaced = &offsets;
         unreadable = &found;
@@ -301,6 +301,7 @@ private:
 
         auto element = std::make_unique<juce::XmlElement> (tag->identifier);
         size_t counted = 0;
+        bool tooLong = false;
 
         for (auto* a = attributes; *a != nullptr; a += 2)
         {
@@ -310,11 +311,21 @@ private:
                 || (! attribute->isOwn && ++counted > b.limits.maxAttributes))
                 return b.refuse();
 
+            if (std::strlen (a[1]) > b.limits.maxAttributeBytes)
+            {
+                if (b.unreadable == nullptr)
+                    return b.refuse();
+
+                tooLong = true;
+                continue;
+            }
+
             element->setAttribute (attribute->identifier, juce::String::fromUTF8 (a[1]));
         }
 
-        if (b.replaced != nullptr && b.holdsReplacement ((size_t) XML_GetCurrentByteIndex (b.parser),
-                                                         (size_t) XML_GetCurrentByteCount (b.parser)))
+        if (b.unreadable != nullptr
+            && (tooLong || b.holdsReplacement ((size_t) XML_GetCurrentByteIndex (b.parser),
+                                               (size_t) XML_GetCurrentByteCount (b.parser))))
             b.unreadable->push_back (element.get());
 
         b.open.push_back ({ std::move (element), {} });
@@ -322,6 +333,9 @@ private:
 
     bool holdsReplacement (size_t start, size_t length) const
     {
+        if (replaced == nullptr)
+            return false;
+
         const auto next = std::lower_bound (replaced->begin(), replaced->end(), start);
         return next != replaced->end() && *next < start + length;
     }
@@ -442,6 +456,11 @@ bool isXmlText (const juce::String& text)
 
 namespace
 {
+bool startsWithByteOrderMark (const void* bytes, size_t numBytes)
+{
+    return numBytes >= 3 && juce::CharPointer_UTF8::isByteOrderMark (bytes);
+}
+
 std::unique_ptr<juce::XmlElement> parseText (const char* utf8, size_t numBytes, const XmlLimits& limits,
                                              const ReadableText* readable = nullptr,
                                              std::vector<const juce::XmlElement*>* unreadable = nullptr)
@@ -454,16 +473,17 @@ std::unique_ptr<juce::XmlElement> parseText (const char* utf8, size_t numBytes, 
 
     // JUCE takes a byte-order mark in a string for text, not for a marker;
     // and its parser, which reads the settings file, runs past the end of a
-    // text that is not valid UTF-8, so none is taken anywhere.
+    // text that is not valid UTF-8, so none is taken anywhere. A text too
+    // short to hold a mark is not looked at past its end.
     if (numBytes == 0 || numBytes > limits.maxBytes || numBytes > (size_t) std::numeric_limits<int>::max()
-        || juce::CharPointer_UTF8::isByteOrderMark (utf8)
+        || startsWithByteOrderMark (utf8, numBytes)
         || ! isValidUtf8 (reinterpret_cast<const unsigned char*> (utf8), numBytes))
         return {};
 
     TreeBuilder builder (limits);
 
     if (readable != nullptr)
-        builder.reportReplacementsIn (readable->replaced, *unreadable);
+        builder.reportUnreadableIn (readable->replaced, *unreadable);
 
     return builder.parse (utf8, numBytes);
 }
@@ -508,7 +528,7 @@ std::unique_ptr<juce::XmlElement> parseUntrustedXmlFile (const juce::File& file,
     if (startsAsUtf16 (bytes))
         return parseUntrustedXml (juce::String::createStringFromData (bytes, (int) data.getSize()), limits);
 
-    if (juce::CharPointer_UTF8::isByteOrderMark (bytes))
+    if (startsWithByteOrderMark (bytes, data.getSize()))
         return parseText (bytes + 3, data.getSize() - 3, limits);
 
     return parseText (bytes, data.getSize(), limits);
@@ -528,12 +548,8 @@ std::unique_ptr<juce::XmlElement> parseUntrustedXmlFileListingUnreadable (const 
         return {};
 
     const auto* bytes = static_cast<const unsigned char*> (data.getData());
-    const auto skip = juce::CharPointer_UTF8::isByteOrderMark (bytes) ? (size_t) 3 : (size_t) 0;
+    const auto skip = startsWithByteOrderMark (bytes, data.getSize()) ? (size_t) 3 : (size_t) 0;
     const auto readable = replaceUnreadableCharacters (bytes + skip, data.getSize() - skip);
-
-    // Refused for another cause.
-    if (readable.replaced.empty())
-        return {};
 
     std::vector<const juce::XmlElement*> found;
     auto xml = parseText (readable.text.data(), readable.text.size(), limits, &readable, &found);

@@ -36,6 +36,9 @@ struct XmlLimits
     // Unbounded by default: for a small document the bytes bound them.
     size_t maxElements = std::numeric_limits<size_t>::max();
     size_t maxAttributesInAll = std::numeric_limits<size_t>::max();
+
+    // UTF-8 bytes of one attribute's value as read.
+    size_t maxAttributeBytes = std::numeric_limits<size_t>::max();
 };
 
 // UTF-8 bytes; the text ends at numBytes or at the first zero byte.
@@ -46,12 +49,14 @@ std::unique_ptr<juce::XmlElement> parseUntrustedXml (const juce::String& text, c
 std::unique_ptr<juce::XmlElement> parseUntrustedXmlFile (const juce::File& file, const XmlLimits& limits);
 
 // For a file whose elements are each worth keeping on their own (the
-// settings file): as parseUntrustedXmlFile, except that a character XML
-// cannot carry (a byte that is not UTF-8, a control character, a character
-// reference to either) does not refuse the whole document. It reads as '?',
-// and the element whose start tag holds it is listed in `unreadable` (one in
-// text or a comment goes with that text). Anything else still refuses the
-// document. UTF-8 files only.
+// settings file): as parseUntrustedXmlFile, except that neither a character
+// XML cannot carry (a byte that is not UTF-8, a control character, a
+// character reference to either) nor an attribute value past
+// maxAttributeBytes refuses the whole document. Such a character reads as
+// '?', and the element whose start tag holds it is listed in `unreadable`
+// (one in text or a comment goes with that text); so is an element with a
+// value too long, which it holds without that value. Anything else still
+// refuses the document. UTF-8 files only.
 std::unique_ptr<juce::XmlElement> parseUntrustedXmlFileListingUnreadable (const juce::File& file, const XmlLimits& limits,
                                                                           std::vector<const juce::XmlElement*>& unreadable);
 

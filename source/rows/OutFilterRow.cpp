@@ -21,6 +21,16 @@ void setButtonColours (juce::Button& button, juce::uint32 off, juce::uint32 on, 
 }
 
 juce::String utf8 (const char* text) { return juce::String (juce::CharPointer_UTF8 (text)); }
+
+// Decoded once and kept until the module goes. Held from JUCE's image cache
+// instead, the picture would keep the cache's timer running for as long as a
+// row shows it.
+const juce::Image& logoPicture()
+{
+    static const juce::Image picture = juce::ImageFileFormat::loadFrom (BinaryData::KolmMusicLight740x371_png,
+                                                                         BinaryData::KolmMusicLight740x371_pngSize);
+    return picture;
+}
 } // namespace
 
 OutFilterRow::OutFilterRow (juce::AudioProcessorValueTreeState& parameters,
@@ -43,7 +53,7 @@ OutFilterRow::OutFilterRow (juce::AudioProcessorValueTreeState& parameters,
                      { trebTiltFA, trebTiltFB }, { trebTiltGA, trebTiltGB } },
       deltaParamIds { deltaA, deltaB },
       eqModeParamIds { eqModeXA, eqModeXB },
-      stateOwner (dynamic_cast<const TavoAudioProcessor*> (&parameters.processor))
+      stateOwner (dynamic_cast<TavoAudioProcessor*> (&parameters.processor))
 {
     for (int i = 0; i < numBands; ++i)
     {
@@ -119,11 +129,12 @@ OutFilterRow::OutFilterRow (juce::AudioProcessorValueTreeState& parameters,
     setUpMixLabel (mixRightLabel, juce::Justification::centredRight);
 
     yinYangDrawable = juce::Drawable::createFromImageData (BinaryData::yinyang_svg, BinaryData::yinyang_svgSize);
-    logoImage = juce::ImageCache::getFromMemory (BinaryData::KolmMusicLight740x371_png, BinaryData::KolmMusicLight740x371_pngSize);
+    logoImage = logoPicture();
 }
 
 OutFilterRow::~OutFilterRow()
 {
+    endDrag();
     stopTimer();
 
     // The audio thread stops feeding taps that no row shows.

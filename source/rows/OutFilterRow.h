@@ -10,6 +10,7 @@
 #include "editor/kit/juce7/ParameterSliderAttachment.h"
 #include "engine/ParameterFacts.h"
 #include "engine/SpectrumAnalyser.h"
+#include "engine/TavoAudioProcessor.h"
 #include "rows/render/CachedLayer.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -18,24 +19,28 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 enum class DragHandle; // PlotHandles.h
-class TavoAudioProcessor;
 
 // The panel below the top bar: the plot of both channels' responses over the
 // live spectra, the channel tabs at its left edge and the side panel with the
 // channel controls. The row edits channel A or B (selectedChannel); while
-// linked, channel B follows every band change of A that is an edit (the
-// user's, or host automation), never a replacement of the whole state (a
-// preset load, a state restore, undo or redo). The row writes no parameter
-// when it opens or when the state is replaced: it takes its link state from
-// the values instead, linked only in L/R mode with B equal to A.
+// linked, channel B follows every change the user makes to A.
+//
+// The row writes parameters only for the user's own actions, each write
+// inside a change gesture, and each action one undo record (a
+// TavoAudioProcessor::UserAction). What comes from outside (host automation,
+// a preset load, a state restore, undo or redo) is shown, never answered with
+// a write: the row takes its link state from the values instead, linked only
+// in L/R mode with B equal to A, and a link whose B is set apart from A ends.
+// Opening writes nothing either.
 //
 // Every plot drag reaches the parameters through eleven hidden band sliders
 // whose attachments address the selected channel; buttons, link, copy and
 // reset write parameters by id. A parameter the tree lacks is skipped
-// everywhere. Only the M/S button and presses of the mix knob open change
-// gestures (and so make undo records).
+// everywhere.
 //
 // Parameter changes on other threads, the audio thread among them, only set
 // bits (pendingChanges); the message thread takes them all in one pass
@@ -121,8 +126,8 @@ public:
     void updateEqModeButtons();
     void updateDeltaTooltips();
 
-    // Back to the parameters' defaults, without a change gesture. A channel's
-    // reset covers its eleven bands and its filter mode, not its delta mode.
+    // Back to the parameters' defaults. A channel's reset covers its eleven
+    // bands and its filter mode, not its delta mode.
     void resetChannel (int channel);
     void resetBothChannels();
     void resetBell (int channel);
@@ -132,13 +137,16 @@ public:
     void restoreChannelBValues();
     void copyChannelAToB();
 
-    // B's eleven bands, delta and filter mode hold A's values.
-    bool channelsEqual() const;
+    // B's eleven bands, delta and filter mode hold A's values. A pair with a
+    // side missing counts with the missing side read as 0, or not at all.
+    enum class MissingSide { readAsZero, ignored };
+    bool channelsEqual (MissingSide = MissingSide::readAsZero) const;
     // Band `band` of B := A's, when B does not hold it already.
     void mirrorBand (int band);
 
     // The message thread's pass over the parameter changes since the last
     // one (bits of PendingChange); runs at every tick of pendingChanges.
+    // Shows them and writes nothing.
     void handleParameterChanges (std::uint32_t bits);
     // After the state was replaced as a whole: the link state, the mode's
     // texts and B's saved values from the parameters as they are now,
@@ -185,8 +193,8 @@ public:
 
     //==============================================================================
     // Plot editing (OutFilterRowMouse.cpp). Edits go through the hidden band
-    // sliders or write parameters directly, never inside a change gesture,
-    // so none of them makes an undo record.
+    // sliders or write parameters directly; a drag holds its gestures open
+    // from the press on a handle to the release.
 
     // Through the slider, which limits the value to its parameter's range.
     void setBandSliderValue (int band, float value);
@@ -203,7 +211,8 @@ public:
     // OutFilterRowPainting.cpp)
     void setAnalysers (SpectrumAnalyser* input, SpectrumAnalyser* output);
     // Showing a spectrum switches its tap on (clearing its levels), hiding it
-    // switches the tap off; the 33 ms timer runs while either is shown.
+    // switches the tap off; the 33 ms timer runs while either is shown, and
+    // neither runs while the row is off screen.
     void setShowInSpec (bool on);
     void setShowOutSpec (bool on);
     void updateSpectrumTimer();
@@ -213,6 +222,11 @@ public:
     juce::RectangleList<int> refreshSpectra();
     // Watermark and logo; repaints only on a change.
     void setShowBranding (bool show);
+
+    // Off screen the row runs no timer and no tap takes samples; back on
+    // screen it shows the parameters as they are now at once. A row starts
+    // on screen.
+    void setOnScreen (bool on);
 
     //==============================================================================
     static constexpr int numBands = 11;
@@ -248,6 +262,7 @@ public:
     bool showBranding = true;
     bool showInputSpectrum = false;
     bool showOutputSpectrum = false;
+    bool onScreen = true;
 
     bool hoverActive = false;
     float hoverFreq = 0.0f;
@@ -313,21 +328,27 @@ public:
     CachedLayer backdropLayer;
     CachedLayer bellBandLayer;
 
-    // What parameterChanged hands to the message thread: bit `band` for a
-    // band of channel A (to mirror), then the kinds below.
+    // What parameterChanged hands to the message thread.
     enum PendingChange : std::uint32_t
     {
-        bandOfBChanged = 1u << numBands,
-        deltaChanged = bandOfBChanged << 1,
-        eqModeChanged = bandOfBChanged << 2,
-        msModeChanged = bandOfBChanged << 3,
+        bandChanged = 1u << 0,
+        deltaChanged = 1u << 1,
+        eqModeChanged = 1u << 2,
+        msModeChanged = 1u << 3,
         // The change came while the state was being replaced as a whole.
-        stateReplaced = bandOfBChanged << 4
+        stateReplaced = 1u << 4
     };
 
     // The processor whose state replacements the row tells apart from
-    // edits; null for a tree of another processor.
-    const TavoAudioProcessor* stateOwner = nullptr;
+    // edits, and which groups the gestures of one action into one undo
+    // record; null for a tree of another processor.
+    TavoAudioProcessor* stateOwner = nullptr;
+
+    // The drag's gestures, open from the press on a handle to the release:
+    // the selected channel's bands through their attachments, B's directly.
+    std::optional<TavoAudioProcessor::UserAction> dragAction;
+    std::vector<int> dragGestureBands;
+    std::vector<juce::RangedAudioParameter*> dragGesturesOfB;
 
     // Declared last: its timer stops before any control goes.
     PendingUpdates pendingChanges { [this] (std::uint32_t bits) { handleParameterChanges (bits); } };
@@ -366,11 +387,25 @@ private:
     // Parameter access by id; a missing parameter reads as 0 and takes no write.
     juce::RangedAudioParameter* parameter (const juce::String& id) const;
     float currentValue (const juce::String& id) const;
+
+    // Writes for the user: inside a change gesture (its own, or the drag's
+    // open on that parameter). The forms by id write nothing, and open no
+    // gesture, where the tree would report the value it reports now.
+    void userWrite (juce::RangedAudioParameter&, float normalised);
+    void userWriteIfChanged (juce::RangedAudioParameter&, float normalised);
     void writePlainValue (const juce::String& id, float value);
     void writeDefault (const juce::String& id);
     void writeSwitch (const juce::String& id, bool on);
     // `to` := `from`'s value exactly (writing nothing when it holds it already).
     void copyParameter (const juce::String& from, const juce::String& to);
+    // After a write to A's parameter of the pair: B's follows while linked.
+    void followAWhileLinked (const juce::String (&ids)[2]);
+    // One action of the user's: one undo record for all it writes.
+    TavoAudioProcessor::UserAction userAction() const;
+
+    void beginDrag();
+    // Closes the drag's gestures; dragHandle becomes 0.
+    void endDrag();
 
     int nextDeltaMode (int channel) const;
 

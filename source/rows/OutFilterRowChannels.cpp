@@ -5,6 +5,8 @@
 #include "engine/juce7/ExactParameterValue.h"
 #include "engine/TavoAudioProcessor.h"
 
+#include <algorithm>
+
 namespace
 {
 juce::String utf8 (const char* text) { return juce::String (juce::CharPointer_UTF8 (text)); }
@@ -33,25 +35,46 @@ float OutFilterRow::currentValue (const juce::String& id) const
     return 0.0f;
 }
 
+void OutFilterRow::userWrite (juce::RangedAudioParameter& p, float normalised)
+{
+    // The drag's own gestures stay open from the press to the release.
+    if (std::find (dragGesturesOfB.begin(), dragGesturesOfB.end(), &p) != dragGesturesOfB.end())
+    {
+        p.setValueNotifyingHost (normalised);
+        return;
+    }
+
+    p.beginChangeGesture();
+    p.setValueNotifyingHost (normalised);
+    p.endChangeGesture();
+}
+
+void OutFilterRow::userWriteIfChanged (juce::RangedAudioParameter& p, float normalised)
+{
+    // A value the tree reports already is no change: no write, no gesture.
+    if (valueAfterSetting (p, normalised) != currentValue (p.paramID))
+        userWrite (p, normalised);
+}
+
 void OutFilterRow::writePlainValue (const juce::String& id, float value)
 {
     if (auto* p = parameter (id))
     {
         const auto& range = p->getNormalisableRange();
-        p->setValueNotifyingHost (range.convertTo0to1 (range.snapToLegalValue (value)));
+        userWriteIfChanged (*p, range.convertTo0to1 (range.snapToLegalValue (value)));
     }
 }
 
 void OutFilterRow::writeDefault (const juce::String& id)
 {
     if (auto* p = parameter (id))
-        p->setValueNotifyingHost (p->getDefaultValue());
+        userWriteIfChanged (*p, p->getDefaultValue());
 }
 
 void OutFilterRow::writeSwitch (const juce::String& id, bool on)
 {
     if (auto* p = parameter (id))
-        p->setValueNotifyingHost (on ? 1.0f : 0.0f);
+        userWriteIfChanged (*p, on ? 1.0f : 0.0f);
 }
 
 void OutFilterRow::copyParameter (const juce::String& from, const juce::String& to)
@@ -59,7 +82,19 @@ void OutFilterRow::copyParameter (const juce::String& from, const juce::String& 
     // Exactly: the source's normalised value as it is could land a float away.
     if (auto* source = parameter (from))
         if (auto* destination = parameter (to))
-            copyValue (*source, *destination);
+            if (const auto value = valueCopying (*source, *destination))
+                userWrite (*destination, *value);
+}
+
+void OutFilterRow::followAWhileLinked (const juce::String (&ids)[2])
+{
+    if (linked)
+        copyParameter (ids[0], ids[1]);
+}
+
+TavoAudioProcessor::UserAction OutFilterRow::userAction() const
+{
+    return TavoAudioProcessor::UserAction (stateOwner);
 }
 
 //==============================================================================
@@ -78,6 +113,9 @@ void OutFilterRow::selectChannel (int channel)
 
 void OutFilterRow::rebuildAttachments()
 {
+    // The drag's gestures belong to the attachments that go.
+    endDrag();
+
     // A new attachment sets its slider to the parameter's value synchronously,
     // so onBandSliderValueChanged runs for every slider whose value changes.
     for (int i = 0; i < numBands; ++i)
@@ -102,9 +140,7 @@ void OutFilterRow::refreshAttachments()
 void OutFilterRow::onBandSliderValueChanged (int band)
 {
     // A value the user set through the slider (a plot drag) reaches B in the
-    // same call. One the slider only took over from A's parameter is mirrored
-    // by the next pass over the parameter changes, unless it came with a
-    // replacement of the whole state.
+    // same call; one the slider only took over from the parameter is shown.
     if (linked && bandAttachments[band] != nullptr && ! bandAttachments[band]->isFollowingParameter())
         mirrorBand (band);
 
@@ -116,14 +152,17 @@ void OutFilterRow::mirrorBand (int band)
     copyParameter (bandParamIds[band][0], bandParamIds[band][1]);
 }
 
-bool OutFilterRow::channelsEqual() const
+bool OutFilterRow::channelsEqual (MissingSide missing) const
 {
-    // A missing parameter reads as 0, as everywhere in the row.
-    const auto same = [this] (const juce::String (&ids)[2])
+    const auto same = [this, missing] (const juce::String (&ids)[2])
     {
         auto* a = parameter (ids[0]);
         auto* b = parameter (ids[1]);
-        return a != nullptr && b != nullptr ? holdsValueOf (*b, *a) : currentValue (ids[0]) == currentValue (ids[1]);
+
+        if (a != nullptr && b != nullptr)
+            return holdsValueOf (*b, *a);
+
+        return missing == MissingSide::ignored || currentValue (ids[0]) == currentValue (ids[1]);
     };
 
     return std::all_of (std::begin (bandParamIds), std::end (bandParamIds), same)
@@ -141,6 +180,7 @@ void OutFilterRow::setLinked (bool on)
         return;
     }
 
+    const auto action = userAction();
     linked = on;
     linkButton.setToggleState (on, juce::dontSendNotification);
 
@@ -183,13 +223,18 @@ void OutFilterRow::saveChannelBValues()
 
 void OutFilterRow::restoreChannelBValues()
 {
+    const auto action = userAction();
+
     for (int i = 0; i < numBands; ++i)
         if (auto* p = parameter (bandParamIds[i][1]))
-            setReportedValue (*p, savedChannelBValues[i]);
+            if (const auto value = valueReporting (*p, savedChannelBValues[i]))
+                userWrite (*p, *value);
 }
 
 void OutFilterRow::copyChannelAToB()
 {
+    const auto action = userAction();
+
     for (auto& ids : bandParamIds)
         copyParameter (ids[0], ids[1]);
 
@@ -202,6 +247,7 @@ void OutFilterRow::copyChannelAToB()
 
 void OutFilterRow::setMsMode (bool ms)
 {
+    const auto action = userAction();
     msModeActive = ms;
 
     if (ms)
@@ -261,7 +307,11 @@ int OutFilterRow::nextDeltaMode (int channel) const
 
 void OutFilterRow::setDeltaMode (int channel, float mode)
 {
+    const auto action = userAction();
     writePlainValue (deltaParamIds[channel], mode);
+
+    if (channel == 0)
+        followAWhileLinked (deltaParamIds);
 }
 
 void OutFilterRow::resetDeltaMode (int channel)
@@ -271,19 +321,13 @@ void OutFilterRow::resetDeltaMode (int channel)
 
 void OutFilterRow::onDeltaAClicked()
 {
-    const int next = nextDeltaMode (0);
-    setDeltaMode (0, (float) next);
-
-    if (linked)
-        setDeltaMode (1, (float) next);
+    // While linked B takes A's next mode, whatever its own was.
+    setDeltaMode (0, (float) nextDeltaMode (0));
 }
 
 void OutFilterRow::onDeltaADoubleClicked()
 {
     resetDeltaMode (0);
-
-    if (linked)
-        resetDeltaMode (1);
 }
 
 void OutFilterRow::onDeltaBClicked()
@@ -331,11 +375,9 @@ void OutFilterRow::updateDeltaTooltips()
 
 void OutFilterRow::onEqModeAClicked()
 {
-    const bool on = eqModeButtonA.getToggleState();
-    writeSwitch (eqModeParamIds[0], on);
-
-    if (linked)
-        writeSwitch (eqModeParamIds[1], on);
+    const auto action = userAction();
+    writeSwitch (eqModeParamIds[0], eqModeButtonA.getToggleState());
+    followAWhileLinked (eqModeParamIds);
 }
 
 void OutFilterRow::onEqModeBClicked()
@@ -365,22 +407,22 @@ void OutFilterRow::updateEqModeButtons()
 
 void OutFilterRow::onMsModeClicked()
 {
-    // The row's texts follow when "msMode" comes back through parameterChanged.
+    // Two actions, two undo records: the mode with what the row does about
+    // it (delta modes, the link), then the mix.
     const bool on = msModeButton.getToggleState();
 
     if (auto* ms = parameter (parameterIds::msMode))
     {
-        ms->beginChangeGesture();
-        ms->setValueNotifyingHost (on ? 1.0f : 0.0f);
-        ms->endChangeGesture();
+        const auto action = userAction();
+        userWrite (*ms, on ? 1.0f : 0.0f);
+        setMsMode (on);
     }
 
     if (auto* mix = parameter (parameterIds::mix))
     {
+        const auto action = userAction();
         const auto& range = mix->getNormalisableRange();
-        mix->beginChangeGesture();
-        mix->setValueNotifyingHost (range.convertTo0to1 (range.snapToLegalValue (on ? 0.5f : 1.0f)));
-        mix->endChangeGesture();
+        userWrite (*mix, range.convertTo0to1 (range.snapToLegalValue (on ? 0.5f : 1.0f)));
     }
 }
 
@@ -409,27 +451,39 @@ void OutFilterRow::onLinkDoubleClicked() { resetBothChannels(); }
 
 void OutFilterRow::resetChannel (int channel)
 {
-    for (auto& ids : bandParamIds)
-        writeDefault (ids[channel]);
+    const auto action = userAction();
+
+    for (int band = 0; band < numBands; ++band)
+        resetBandParameter (band, channel);
 
     writeDefault (eqModeParamIds[channel]);
+
+    if (channel == 0)
+        followAWhileLinked (eqModeParamIds);
 }
 
 void OutFilterRow::resetBothChannels()
 {
+    const auto action = userAction();
     resetChannel (0);
     resetChannel (1);
 }
 
 void OutFilterRow::resetBell (int channel)
 {
+    const auto action = userAction();
+
     for (int band : { midFreqBand, midGainBand, midQBand })
         resetBandParameter (band, channel);
 }
 
 void OutFilterRow::resetBandParameter (int band, int channel)
 {
+    const auto action = userAction();
     writeDefault (bandParamIds[band][channel]);
+
+    if (channel == 0)
+        followAWhileLinked (bandParamIds[band]);
 }
 
 //==============================================================================
@@ -437,7 +491,7 @@ void OutFilterRow::resetBandParameter (int band, int channel)
 
 void OutFilterRow::parameterChanged (const juce::String& parameterID, float)
 {
-    std::uint32_t bits = 0;
+    std::uint32_t bits = bandChanged;
 
     if (parameterID == deltaParamIds[0] || parameterID == deltaParamIds[1])
         bits = deltaChanged;
@@ -445,13 +499,6 @@ void OutFilterRow::parameterChanged (const juce::String& parameterID, float)
         bits = eqModeChanged;
     else if (parameterID == parameterIds::msMode)
         bits = msModeChanged;
-    else
-        for (int band = 0; band < numBands && bits == 0; ++band)
-            if (parameterID == bandParamIds[band][0])
-                bits = 1u << band;
-
-    if (bits == 0)
-        bits = bandOfBChanged;
 
     // The replacing thread calls this while the replacement runs.
     if (stateOwner != nullptr && stateOwner->isReplacingState())
@@ -467,6 +514,8 @@ void OutFilterRow::handleParameterChanges (std::uint32_t bits)
     if (bits == 0)
         return;
 
+    // Changes from outside (or the row's own, coming back) are only shown:
+    // nothing here writes a parameter.
     if ((bits & stateReplaced) != 0)
     {
         // Whatever else came meanwhile: the state as it is now.
@@ -474,10 +523,20 @@ void OutFilterRow::handleParameterChanges (std::uint32_t bits)
         return;
     }
 
-    // Only a change of the mode: the pass sees the value as it is now.
+    // Only a change of the mode: the pass sees the value as it is now. The
+    // user's click has shown it already.
     if ((bits & msModeChanged) != 0)
+    {
         if (const bool ms = currentValue (parameterIds::msMode) > 0.5f; ms != msModeActive)
-            setMsMode (ms);
+        {
+            // Shown as a replacement is: linked in L/R where B equals A. A link
+            // that M/S ends is made again by the user's click back to L/R.
+            const bool wasLinked = linked;
+            adoptParameterState();
+            relinkAfterMsMode = ms && wasLinked;
+            return;
+        }
+    }
 
     if ((bits & deltaChanged) != 0)
         updateDeltaButtons();
@@ -485,16 +544,23 @@ void OutFilterRow::handleParameterChanges (std::uint32_t bits)
     if ((bits & eqModeChanged) != 0)
         updateEqModeButtons();
 
-    if (linked)
-        for (int band = 0; band < numBands; ++band)
-            if ((bits & (1u << band)) != 0)
-                mirrorBand (band);
+    // B set apart from A (by the host, say) is no longer linked to it. A
+    // pair the link cannot copy for want of a side has no say.
+    if (linked && ! channelsEqual (MissingSide::ignored))
+    {
+        linked = false;
+        saveChannelBValues();
+        showLinkState();
+    }
 
     repaint();
 }
 
 void OutFilterRow::adoptParameterState()
 {
+    // A drag does not outlast a replacement of what it was changing.
+    endDrag();
+
     const bool ms = currentValue (parameterIds::msMode) > 0.5f;
     const bool nowLinked = ! ms && channelsEqual();
 

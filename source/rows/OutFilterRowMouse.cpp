@@ -5,6 +5,7 @@
 #include "engine/juce7/ExactParameterValue.h"
 
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 namespace
@@ -164,7 +165,7 @@ void OutFilterRow::mouseDown (const juce::MouseEvent& e)
 
     if (! plot.contains (e.getPosition()))
     {
-        dragHandle = 0;
+        endDrag();
         return;
     }
 
@@ -173,6 +174,9 @@ void OutFilterRow::mouseDown (const juce::MouseEvent& e)
         showPopupMenu();
         return;
     }
+
+    // A press whose release never came ends its drag here.
+    endDrag();
 
     const auto v = readChannel (selectedChannel);
     dragHandle = (int) handleAt (e.getPosition(), plot, v);
@@ -189,6 +193,63 @@ void OutFilterRow::mouseDown (const juce::MouseEvent& e)
     wingSide = e.x >= (int) bellX ? 1 : -1;
     getWingRange (bellX, plot, wingMinOffset, wingMaxOffset);
     wingStartOffset = qToWingOffset (v[midQBand], bellQWide, bellQNarrow, wingMinOffset, wingMaxOffset);
+
+    beginDrag();
+}
+
+void OutFilterRow::beginDrag()
+{
+    // The press on a handle opens a gesture on each value the handle moves
+    // (and on B's, which follow while linked) until the release: the host
+    // hears the user touch them, and the processor makes one undo record.
+    struct Bands { int count; int band[2]; };
+    static constexpr Bands bandsOfHandle[] { { 0, {} }, { 2, { hpFreqBand, hpQBand } }, { 2, { lpFreqBand, lpQBand } },
+                                             { 2, { midFreqBand, midGainBand } }, { 1, { midQBand } },
+                                             { 2, { bassTiltFreqBand, bassTiltGainBand } },
+                                             { 2, { trebTiltFreqBand, trebTiltGainBand } } };
+
+    const auto& bands = bandsOfHandle[juce::jlimit (0, (int) std::size (bandsOfHandle) - 1, dragHandle)];
+
+    if (bands.count == 0)
+        return;
+
+    dragAction.emplace (stateOwner);
+
+    for (int i = 0; i < bands.count; ++i)
+    {
+        const int band = bands.band[i];
+
+        if (auto& attachment = bandAttachments[band])
+        {
+            attachment->beginGesture();
+            dragGestureBands.push_back (band);
+        }
+
+        if (linked)
+        {
+            if (auto* b = parameter (bandParamIds[band][1]))
+            {
+                b->beginChangeGesture();
+                dragGesturesOfB.push_back (b);
+            }
+        }
+    }
+}
+
+void OutFilterRow::endDrag()
+{
+    dragHandle = 0;
+
+    for (int band : dragGestureBands)
+        if (auto& attachment = bandAttachments[band])
+            attachment->endGesture();
+
+    for (auto* b : dragGesturesOfB)
+        b->endChangeGesture();
+
+    dragGestureBands.clear();
+    dragGesturesOfB.clear();
+    dragAction.reset();
 }
 
 void OutFilterRow::mouseDrag (const juce::MouseEvent& e)
@@ -294,7 +355,7 @@ void OutFilterRow::mouseDrag (const juce::MouseEvent& e)
 
 void OutFilterRow::mouseUp (const juce::MouseEvent&)
 {
-    dragHandle = 0;
+    endDrag();
 }
 
 void OutFilterRow::mouseDoubleClick (const juce::MouseEvent& e)
@@ -305,6 +366,7 @@ void OutFilterRow::mouseDoubleClick (const juce::MouseEvent& e)
 
     const int ch = selectedChannel;
     const auto v = readChannel (ch);
+    const auto action = userAction();
 
     const auto resetPair = [this, ch] (int first, int second)
     {
@@ -393,9 +455,18 @@ void OutFilterRow::onPopupMenuResult (int result)
 
 void OutFilterRow::copyChannel (int from, int to)
 {
-    for (auto& ids : bandParamIds)
+    const auto action = userAction();
+    const auto copy = [&] (const juce::String (&ids)[2])
+    {
         copyParameter (ids[from], ids[to]);
 
-    copyParameter (deltaParamIds[from], deltaParamIds[to]);
-    copyParameter (eqModeParamIds[from], eqModeParamIds[to]);
+        if (to == 0)
+            followAWhileLinked (ids);
+    };
+
+    for (auto& ids : bandParamIds)
+        copy (ids);
+
+    copy (deltaParamIds);
+    copy (eqModeParamIds);
 }

@@ -13,7 +13,7 @@ void OutFilterRow::setShowInSpec (bool on)
     showInputSpectrum = on;
 
     if (inputAnalyser != nullptr)
-        inputAnalyser->setEnabled (on);
+        inputAnalyser->setEnabled (on && onScreen);
 
     updateSpectrumTimer();
     repaint();
@@ -24,7 +24,7 @@ void OutFilterRow::setShowOutSpec (bool on)
     showOutputSpectrum = on;
 
     if (outputAnalyser != nullptr)
-        outputAnalyser->setEnabled (on);
+        outputAnalyser->setEnabled (on && onScreen);
 
     updateSpectrumTimer();
     repaint();
@@ -32,10 +32,32 @@ void OutFilterRow::setShowOutSpec (bool on)
 
 void OutFilterRow::updateSpectrumTimer()
 {
-    if (showInputSpectrum || showOutputSpectrum)
+    if (onScreen && (showInputSpectrum || showOutputSpectrum))
         startTimer (33);
     else
         stopTimer();
+}
+
+void OutFilterRow::setOnScreen (bool on)
+{
+    if (on == onScreen)
+        return;
+
+    onScreen = on;
+
+    if (on)
+    {
+        pendingChanges.resume();
+    }
+    else
+    {
+        endDrag();
+        pendingChanges.pause();
+    }
+
+    // A tap switched on again starts from empty levels.
+    setShowInSpec (showInputSpectrum);
+    setShowOutSpec (showOutputSpectrum);
 }
 
 void OutFilterRow::timerCallback()

@@ -393,8 +393,24 @@ ChunkedInput::ChunkedInput (std::vector<uint8_t> data, std::size_t chunkSize)
         if (self.fail)
             return -1;
 
-        const auto n = (std::size_t) std::min<uint64_t> ({ size, (uint64_t) self.chunk, (uint64_t) (self.bytes.size() - self.position) });
-        std::memcpy (buffer, self.bytes.data() + self.position, n);
+        const auto maxSize = std::min<uint64_t> (size, (uint64_t) self.chunk);
+
+        if (self.position < self.bytes.size())
+        {
+            const auto n = (std::size_t) std::min<uint64_t> (maxSize, self.bytes.size() - self.position);
+            std::memcpy (buffer, self.bytes.data() + self.position, n);
+            self.position += n;
+            return (int64_t) n;
+        }
+
+        if (self.spacesUntil == 0)
+            return 0;
+
+        if (self.position >= self.spacesUntil)
+            return -1;
+
+        const auto n = (std::size_t) std::min<uint64_t> (maxSize, self.spacesUntil - self.position);
+        std::memset (buffer, ' ', n);
         self.position += n;
         return (int64_t) n;
     };

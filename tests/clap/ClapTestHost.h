@@ -160,9 +160,14 @@ struct ChunkedInput
     const IStream* stream() noexcept { in.ctx = this; return &in; }
 
     std::vector<uint8_t> bytes;
-    std::size_t position = 0;
+    uint64_t position = 0; // bytes handed out
     std::size_t chunk;
     bool fail = false;
+
+    // After its bytes, spaces, as from a damaged project's stream that never
+    // ends; at this many bytes in all the stream fails instead (0: no spaces).
+    uint64_t spacesUntil = 0;
+
     IStream in {};
 };
 

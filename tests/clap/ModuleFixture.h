@@ -6,6 +6,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <random>
+#include <string>
 
 namespace tavo::test::clap
 {
@@ -60,6 +61,24 @@ inline std::vector<ExpectedParameter> expectedParameters()
     list.push_back ({ "msMode", "M/S Mode", 0, 1, 0, true });
     list.push_back ({ "mix", "Mix", 0, 1, 1, false });
     return list;
+}
+
+// The values that differ, for the failure messages.
+inline std::string differences (const std::vector<double>& actual, const std::vector<double>& expected)
+{
+    const auto parameters = expectedParameters();
+    std::string text;
+    for (size_t i = 0; i < actual.size() && i < expected.size() && i < parameters.size(); ++i)
+        if (actual[i] != expected[i])
+            text += parameters[i].id.toStdString() + " expected " + std::to_string (expected[i])
+                  + " got " + std::to_string (actual[i]) + "; ";
+    return text;
+}
+
+inline std::vector<uint8_t> bytesOf (const juce::MemoryBlock& block)
+{
+    const auto* p = static_cast<const uint8_t*> (block.getData());
+    return { p, p + block.getSize() };
 }
 
 inline int indexOfParameter (const juce::String& id)

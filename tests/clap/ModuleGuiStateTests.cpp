@@ -15,12 +15,6 @@ juce::MemoryBlock blockOf (const std::vector<uint8_t>& bytes)
     return { bytes.data(), bytes.size() };
 }
 
-std::vector<uint8_t> bytesOf (const juce::MemoryBlock& block)
-{
-    const auto* p = static_cast<const uint8_t*> (block.getData());
-    return { p, p + block.getSize() };
-}
-
 // What the plug-in hands the host at a flush with nothing to tell it.
 std::vector<OutputList::Event> heardAtFlush (Instance& instance)
 {
@@ -28,18 +22,6 @@ std::vector<OutputList::Event> heardAtFlush (Instance& instance)
     OutputList out;
     instance.params->flush (instance.plugin, none.input(), out.output());
     return out.events;
-}
-
-// The values that differ, for the failure messages.
-std::string differences (const std::vector<double>& actual, const std::vector<double>& expected)
-{
-    const auto parameters = expectedParameters();
-    std::string text;
-    for (size_t i = 0; i < actual.size() && i < expected.size() && i < parameters.size(); ++i)
-        if (actual[i] != expected[i])
-            text += parameters[i].id.toStdString() + " expected " + std::to_string (expected[i])
-                  + " got " + std::to_string (actual[i]) + "; ";
-    return text;
 }
 
 // The real editor of an instance, in a window of the host's while it lives.

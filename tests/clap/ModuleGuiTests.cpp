@@ -21,12 +21,6 @@ namespace
 {
 // The module opens its editor at 1.3 until it stores another scale.
 const auto* const home = ::testing::AddGlobalTestEnvironment (new TemporaryHome (TemporaryHome::scaleOf1Point3()));
-
-std::pair<uint32_t, uint32_t> expectedOpeningSize()
-{
-    const auto size = TemporaryHome::editorOpeningSize();
-    return { (uint32_t) size.first, (uint32_t) size.second };
-}
 } // namespace
 
 TEST_F (ModuleTest, EditorEmbedsInAnX11WindowResizesAndGoesAway)
@@ -262,60 +256,6 @@ TEST_F (ModuleTest, TheRealEditorOpensAtTheStoredScaleAndResizesWithinItsHints)
 
 namespace
 {
-// The real editor embedded in a host window that has the keyboard focus
-// itself, at the editor's size.
-struct EditorInHost
-{
-    EditorInHost (const PluginFactory& factory, TestHost& testHost)
-        : host (testHost), instance (factory, testHost), size (expectedOpeningSize()),
-          parent ((int) size.first, (int) size.second, 40, 40)
-    {
-        const auto* gui = instance.gui;
-        const auto* p = instance.plugin;
-        created = parent.isOpen() && gui->create (p, "x11", false) && embed (instance, parent, host);
-
-        // The focus goes to the host's window while the pointer is outside it,
-        // so nothing tells JUCE it is in the foreground.
-        parent.movePointerTo (-20, -20);
-        parent.takeFocus();
-        host.pump (300);
-    }
-
-    ~EditorInHost() { instance.gui->destroy (instance.plugin); }
-
-    // A point of the editor's design surface in the host's pixels.
-    std::pair<int, int> at (float designX, float designY) const
-    {
-        const auto s = (float) size.first / 1220.0f;
-        return { (int) std::round (designX * s), (int) std::round (designY * s) };
-    }
-
-    void hover (std::pair<int, int> point)
-    {
-        parent.movePointerTo (point.first - 3, point.second);
-        host.pump (50);
-        parent.movePointerTo (point.first, point.second);
-    }
-
-    void click (std::pair<int, int> point, int button)
-    {
-        hover (point);
-        host.pump (100);
-        ASSERT_TRUE (hand.isAvailable()) << "no XTEST extension";
-        hand.press (button);
-        host.pump (60);
-        hand.release (button);
-        host.pump (60);
-    }
-
-    TestHost& host;
-    Instance instance;
-    std::pair<uint32_t, uint32_t> size;
-    X11Parent parent;
-    XTestPointer hand;
-    bool created = false;
-};
-
 // Share of the pixels of a box that have the tooltip's fill colour.
 float tooltipFillShare (const X11Parent& parent, int x, int y, int w, int h)
 {

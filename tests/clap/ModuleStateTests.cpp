@@ -2,6 +2,8 @@
 // few bytes at a time, and no change at all for anything it cannot read.
 #include "ModuleFixture.h"
 
+#include "engine/StateLimits.h"
+
 #include <StateChunkText.h>
 
 namespace tavo::test::clap
@@ -19,12 +21,6 @@ void setBoth (Instance& instance, juce::AudioProcessor& direct, const std::vecto
         auto* p = dynamic_cast<juce::RangedAudioParameter*> (direct.getParameters()[index]);
         p->setValueNotifyingHost (p->convertTo0to1 ((float) value));
     }
-}
-
-std::vector<uint8_t> bytesOf (const juce::MemoryBlock& block)
-{
-    auto* p = static_cast<const uint8_t*> (block.getData());
-    return { p, p + block.getSize() };
 }
 
 std::vector<uint8_t> envelope (uint32_t magic, int32_t length, const std::string& text)
@@ -206,6 +202,67 @@ TEST_F (ModuleTest, AStateSavesTheSameBytesWhateverTheInstanceHeld)
     EXPECT_EQ (next.save(), saved);
 
     host.pump (40);
+}
+
+// A host stream is read only as far as the state reader could take: one with
+// no end is refused at once, the instance as it was; one exactly at the
+// limit loads.
+TEST_F (ModuleTest, AStreamIsReadNoFurtherThanTheLargestChunkTheReaderTakes)
+{
+    constexpr auto largest = stateLimits::largestStateChunk;
+
+    Instance original (factory(), host);
+    std::unique_ptr<juce::AudioProcessor> unused (createPluginFilter());
+    setBoth (original, *unused, someValues);
+    const auto good = original.save();
+    const auto goodValues = original.values();
+
+    // The same state, its text padded after the root element to the most the
+    // reader takes.
+    auto atLimit = envelope (0x21324356u, (int32_t) (largest - stateLimits::chunkEnvelopeBytes),
+                             std::string (good.begin() + 8, good.end() - 1)
+                                 + std::string (largest - good.size(), ' '));
+    ASSERT_EQ (atLimit.size(), largest);
+
+    auto pastLimit = atLimit;
+    pastLimit.push_back (' ');
+
+    // Far past the limit the stream fails, so that a reader that does not stop
+    // ends too.
+    constexpr uint64_t fence = 4 * (uint64_t) largest;
+
+    const struct { const char* what; std::vector<uint8_t> bytes; uint64_t spacesUntil; bool loads; } cases[] = {
+        { "spaces without end", {}, fence, false },
+        { "a good state, then spaces without end", good, fence, false },
+        { "a good state padded to the limit", atLimit, 0, true },
+        { "one byte more after it", pastLimit, 0, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        Instance instance (factory(), host);
+        const auto before = instance.save();
+        const auto rescansBefore = host.rescans.load();
+
+        ChunkedInput in (c.bytes, 4096);
+        in.spacesUntil = c.spacesUntil;
+        EXPECT_EQ (instance.state->load (instance.plugin, in.stream()), c.loads);
+        EXPECT_LE (in.position, largest + 4096) << "read on past the limit";
+
+        if (c.loads)
+        {
+            EXPECT_EQ (instance.values(), goodValues);
+            EXPECT_EQ (instance.save(), good);
+        }
+        else
+        {
+            EXPECT_EQ (instance.save(), before);
+            EXPECT_EQ (host.rescans.load(), rescansBefore);
+        }
+
+        host.pump (40);
+    }
 }
 
 TEST_F (ModuleTest, SaveReportsAFailingStream)

@@ -4,9 +4,12 @@
 // tooltip window, and what closing leaves behind.
 #include "MessagePump.h"
 #include "TopPanelFixture.h"
+#include "X11Parent.h"
 #include "editor/Settings.h"
 #include "editor/TavoAudioProcessorEditor.h"
+#include "juce7/TimerCensus.h"
 
+#include <algorithm>
 #include <cmath>
 #include <thread>
 
@@ -107,6 +110,11 @@ protected:
 
     std::unique_ptr<TavoAudioProcessor> second;
 };
+
+std::vector<std::string> timersBesidesWindows()
+{
+    return runningTimersBesidesWindows();
+}
 } // namespace
 
 TEST_F (EditorTest, OpensAtTheStoredScaleClampedAndWritesItBack)
@@ -161,8 +169,7 @@ TEST_F (EditorTest, LaysThePanelsOutOnceAndKeepsTheAspectRatioWithinItsLimits)
     EXPECT_EQ (editor.filterRow.getBounds(), juce::Rectangle<int> (0, 58, 1220, 520));
     EXPECT_EQ (editor.topPanel.getParentComponent(), &editor.content);
     EXPECT_EQ (editor.filterRow.getParentComponent(), &editor.content);
-    EXPECT_EQ (editor.tooltipWindow.getParentComponent(), &editor);
-    EXPECT_FALSE (editor.tooltipWindow.isVisible());
+    EXPECT_EQ (editor.tooltipWindow, nullptr) << "none until the editor is on screen";
 
     EXPECT_TRUE (editor.isResizable());
     auto* limits = editor.getConstrainer();
@@ -236,14 +243,23 @@ TEST_F (EditorTest, OpensWithTheStoredDisplayAndLogoAndTooltipsOn)
         auto& editor = open (*processor);
         EXPECT_EQ (editor.filterRow.showInputSpectrum, c.in);
         EXPECT_EQ (editor.filterRow.showOutputSpectrum, c.out);
-        EXPECT_EQ (processor->inputAnalyser.isEnabled(), c.in);
-        EXPECT_EQ (processor->outputAnalyser.isEnabled(), c.out);
         EXPECT_EQ (editor.filterRow.inputAnalyser, &processor->inputAnalyser);
         EXPECT_EQ (editor.filterRow.outputAnalyser, &processor->outputAnalyser);
-        EXPECT_EQ (editor.filterRow.isTimerRunning(), c.in || c.out);
         EXPECT_EQ (editor.filterRow.showBranding, c.logo);
         EXPECT_TRUE (editor.topPanel.tooltipsButton.getToggleState());
-        EXPECT_EQ (editor.tooltipWindow.getMillisecondsBeforeTipAppears(), 700);
+
+        // The taps take samples, and the spectra refresh, once it is on screen.
+        EXPECT_FALSE (processor->inputAnalyser.isEnabled());
+        EXPECT_FALSE (processor->outputAnalyser.isEnabled());
+        EXPECT_FALSE (editor.filterRow.isTimerRunning());
+        putOnScreen (editor);
+        EXPECT_EQ (processor->inputAnalyser.isEnabled(), c.in);
+        EXPECT_EQ (processor->outputAnalyser.isEnabled(), c.out);
+        EXPECT_EQ (editor.filterRow.isTimerRunning(), c.in || c.out);
+        ASSERT_NE (editor.tooltipWindow, nullptr);
+        EXPECT_EQ (editor.tooltipWindow->getParentComponent(), &editor);
+        EXPECT_FALSE (editor.tooltipWindow->isVisible());
+        EXPECT_EQ (editor.tooltipWindow->getMillisecondsBeforeTipAppears(), 700);
         close (*processor);
 
         // Closing switches both taps off.
@@ -260,18 +276,27 @@ TEST_F (EditorTest, TheTooltipsToggleSwitchesTheDelayOffAndBack)
     toggle.triggerClick();
     settle();
     EXPECT_FALSE (toggle.getToggleState());
-    EXPECT_EQ (editor.tooltipWindow.getMillisecondsBeforeTipAppears(), 2147483647);
+    EXPECT_EQ (editor.tooltipWindow->getMillisecondsBeforeTipAppears(), 2147483647);
+
+    // Kept while the editor is off screen.
+    editor.setVisible (false);
+    settle();
+    EXPECT_EQ (editor.tooltipWindow, nullptr);
+    editor.setVisible (true);
+    settle();
+    ASSERT_NE (editor.tooltipWindow, nullptr);
+    EXPECT_EQ (editor.tooltipWindow->getMillisecondsBeforeTipAppears(), 2147483647);
 
     toggle.triggerClick();
     settle();
     EXPECT_TRUE (toggle.getToggleState());
-    EXPECT_EQ (editor.tooltipWindow.getMillisecondsBeforeTipAppears(), 700);
+    EXPECT_EQ (editor.tooltipWindow->getMillisecondsBeforeTipAppears(), 700);
 
     // Not stored: the next opening has tips on whatever the last one had.
     toggle.triggerClick();
     settle();
     close (*processor);
-    EXPECT_EQ (open (*processor).tooltipWindow.getMillisecondsBeforeTipAppears(), 700);
+    EXPECT_EQ (putOnScreen (open (*processor)).tooltipWindow->getMillisecondsBeforeTipAppears(), 700);
 }
 
 TEST_F (EditorTest, PresetLoadsRefreshedControlsAndTheLogoRepaintTheWholeRow)
@@ -329,7 +354,7 @@ TEST_F (EditorTest, PresetLoadsRefreshedControlsAndTheLogoRepaintTheWholeRow)
 TEST_F (EditorTest, TheDisplayModeIsStoredSavedAndAppliedHereOnly)
 {
     second = std::make_unique<TavoAudioProcessor>();
-    auto& other = open (*second);
+    auto& other = putOnScreen (open (*second));
     auto& editor = open (*processor);
 
     // Chosen as the user does: a right click on the plot, then the item.
@@ -416,4 +441,71 @@ TEST_F (EditorTest, ClosingWhileUpdatesArePostedLeavesNothingBehind)
         settle (20);
     }
     EXPECT_EQ (processor->getActiveEditor(), nullptr);
+}
+
+// An editor off screen (never shown, hidden, or its host's window unmapped)
+// runs no timer: the program runs just the timers it runs without an editor.
+// Shown again, it shows at once what changed meanwhile.
+TEST_F (EditorTest, OffScreenTheEditorRunsNoTimerAndCatchesUpWhenShownAgain)
+{
+    getSettings()->setValue ("optShowInSpec", true);
+    settle();
+    const auto without = timersBesidesWindows();
+    const auto running = [&] { return timersBesidesWindows() != without; };
+
+    auto& editor = open (*processor);
+    settle();
+    EXPECT_EQ (timersBesidesWindows(), without) << "not yet on screen";
+
+    putOnScreen (editor);
+    const auto shown = timersBesidesWindows();
+    for (const auto* name : { "OutFilterRow", "PendingUpdates", "TopPanel", "DragAwareTooltipWindow", "juce::Desktop" })
+        EXPECT_NE (std::find (shown.begin(), shown.end(), name), shown.end()) << name << " runs on screen";
+    EXPECT_TRUE (processor->inputAnalyser.isEnabled());
+
+    editor.setVisible (false);
+    EXPECT_TRUE (waitUntil ([&] { return ! running(); }));
+    EXPECT_FALSE (processor->inputAnalyser.isEnabled()) << "no tap takes samples for it";
+    editor.setVisible (true);
+    EXPECT_TRUE (waitUntil (running));
+    EXPECT_EQ (timersBesidesWindows(), shown);
+    close (*processor);
+    settle();
+    EXPECT_EQ (timersBesidesWindows(), without);
+
+    // Embedded in a host's window, which the host unmaps and maps again.
+    X11Parent host (1400, 800);
+    ASSERT_TRUE (host.isOpen());
+    auto& embedded = open (*processor);
+    embedded.addToDesktop (0, reinterpret_cast<void*> (host.id()));
+    embedded.setVisible (true);
+    ASSERT_TRUE (waitUntil (running));
+    ASSERT_TRUE (embedded.isShowing());
+
+    host.unmap();
+    EXPECT_TRUE (waitUntil ([&] { return ! running(); })) << "JUCE still counts it as showing: "
+                                                          << embedded.isShowing();
+    EXPECT_FALSE (processor->inputAnalyser.isEnabled());
+
+    // Meanwhile the host switches the power off and replaces the state with
+    // one whose B differs from A: nothing of the editor follows yet.
+    auto& power = embedded.topPanel.powerButton;
+    ASSERT_TRUE (power.getToggleState());
+    ASSERT_TRUE (embedded.filterRow.linked);
+    auto* bypass = processor->apvts.getParameter ("bypass");
+    bypass->setValueNotifyingHost (1.0f);
+    auto* midGainB = processor->apvts.getParameter ("outMidGB");
+    midGainB->setValueNotifyingHost (midGainB->convertTo0to1 (5.0f));
+    settle (100);
+    EXPECT_TRUE (power.getToggleState());
+    EXPECT_FALSE (running());
+
+    host.map();
+    ASSERT_TRUE (waitUntil (running));
+    EXPECT_FALSE (power.getToggleState()) << "shown at once";
+    EXPECT_FALSE (embedded.filterRow.linked) << "B apart from A";
+    EXPECT_EQ (timersBesidesWindows(), shown);
+    EXPECT_TRUE (processor->inputAnalyser.isEnabled());
+
+    close (*processor);
 }

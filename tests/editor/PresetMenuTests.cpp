@@ -245,7 +245,13 @@ TEST_F (PresetMenu, EachFailedFileOperationShowsItsOneWarning)
     const auto presetNotBank = folder.getChildFile ("preset.xml");
     ASSERT_TRUE (processor->exportSlotToFile (3, presetNotBank));
     const auto unwritable = folder.getChildFile ("junk.xml").getChildFile ("inside-a-file.xml");
+    const auto pipe = folder.getChildFile ("pipe.xml");
+    ASSERT_EQ (::mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
+    const auto aFolder = folder.getChildFile ("folder.xml");
+    ASSERT_TRUE (aFolder.createDirectory());
     const auto dash = juce::String (juce::CharPointer_UTF8 ("\xe2\x80\x94"));
+    const auto notAFile = "Export failed. The name belongs to a folder, a device or a pipe, not a file " + dash
+                        + " choose another name.";
 
     struct Case { const char* item; juce::File answer; const char* confirmWith; const char* title; juce::String message; };
     const Case cases[] {
@@ -256,6 +262,8 @@ TEST_F (PresetMenu, EachFailedFileOperationShowsItsOneWarning)
         { "Import bank...", presetNotBank, "Replace", "Import bank", "File is not a valid Tavo preset bank." },
         { "Export bank...", unwritable, nullptr, "Export bank",
           "Export failed. The file could not be written " + dash + " check disk space and permissions." },
+        { "Export preset...", pipe, nullptr, "Export preset", notAFile },
+        { "Export bank...", aFolder, nullptr, "Export bank", notAFile },
     };
 
     for (auto& c : cases)
@@ -279,6 +287,10 @@ TEST_F (PresetMenu, EachFailedFileOperationShowsItsOneWarning)
         EXPECT_EQ (after, before);
         EXPECT_EQ (panel->lastDirectory, c.answer.getParentDirectory()) << "the folder is remembered all the same";
     }
+
+    struct stat info {};
+    EXPECT_TRUE (::lstat (pipe.getFullPathName().toRawUTF8(), &info) == 0 && S_ISFIFO (info.st_mode)) << "the pipe is left as it was";
+    EXPECT_TRUE (aFolder.isDirectory());
 }
 
 TEST_F (PresetMenu, ACancelledChooserLeavesTheRememberedFolderAndANewPanelFindsIt)
@@ -405,7 +417,7 @@ TEST_F (PresetMenu, OnlyAFolderTheSettingsFileCanCarryIsStored)
         press (*confirm, "Cancel");
 
         // As the next start reads the file.
-        const auto xml = parseUntrustedXmlFile (settingsFile(), XmlLimits { 64 << 10, 16, 256, 256 });
+        const auto xml = parseUntrustedXmlFile (settingsFile(), settingsFileLimits);
         ASSERT_NE (xml, nullptr) << "stored as the reader refuses it";
         const auto* stored = xml->getChildByAttribute ("name", "lastFileChooserDir");
         ASSERT_NE (stored, nullptr);

@@ -1,11 +1,16 @@
 #include "editor/Settings.h"
 #include "engine/XmlInput.h"
 
+#include <FileKinds.h>
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
 #include <cstdlib>
+#include <functional>
 #include <map>
+#include <thread>
+
+#include <sys/stat.h>
 
 // The settings file lives below HOME and getSettings binds it on its first
 // call, so this program points HOME at a temporary folder before any test
@@ -34,21 +39,29 @@ const auto* const temporaryHome = ::testing::AddGlobalTestEnvironment (new Tempo
 using Readings = std::map<juce::String, juce::String>;
 
 // Runs the probe with the given HOME and returns what it read; a probe that
-// hangs is stopped after ten seconds.
+// hangs is stopped after a minute.
 Readings readWithProbe (const juce::File& home, const char* action = "get")
 {
     juce::ChildProcess probe;
     const juce::StringArray command { "/usr/bin/env", "HOME=" + home.getFullPathName(), TAVO_SETTINGS_PROBE, action };
     EXPECT_TRUE (probe.start (command));
 
-    if (! probe.waitForProcessToFinish (10000))
-    {
+    // Read as it comes: a long value fills the pipe before the probe ends.
+    juce::String output;
+    std::thread reader ([&probe, &output] { output = probe.readAllProcessOutput(); });
+    const auto finished = probe.waitForProcessToFinish (60000);
+
+    if (! finished)
         probe.kill();
+
+    reader.join();
+
+    if (! finished)
+    {
         ADD_FAILURE() << "the probe hung";
         return {};
     }
 
-    const auto output = probe.readAllProcessOutput();
     EXPECT_EQ (probe.getExitCode(), 0u) << output;
 
     Readings readings;
@@ -170,6 +183,9 @@ TEST_F (FreshHome, ADamagedFileGivesTheDefaultsAndIsReplacedOnSave)
         { "entity declarations", R"(<!DOCTYPE PROPERTIES [<!ENTITY a "aaaa">]><PROPERTIES><VALUE name="optPerfMode" val="&a;"/></PROPERTIES>)" },
         { "binary layout", std::string ("PROP\x01\0\0\0", 8) + "uiScale" },
         { "truncated", R"(<PROPERTIES><VALUE name="uiScale" val=)" },
+        { "one byte of a byte-order mark", "\xef" },
+        { "a byte-order mark and one byte of another", "\xef\xbb\xbf\xef" },
+        { "a byte-order mark and two bytes of another", "\xef\xbb\xbf\xef\xbb" },
     };
 
     for (const auto& c : cases)
@@ -249,7 +265,7 @@ TEST_F (FreshHome, AFileWithAnUnreadableValueKeepsItsOtherValues)
 
         // The values kept are on disk again, in a file the next start reads
         // as it is; the file as it was lies beside it.
-        const auto xml = parseUntrustedXmlFile (settingsFile(), XmlLimits { 64 << 10, 16, 256, 256 });
+        const auto xml = parseUntrustedXmlFile (settingsFile(), settingsFileLimits);
         EXPECT_EQ (xml != nullptr, c.expected != defaults);
         expectReadings (readWithProbe (home), c.expected);
 
@@ -258,6 +274,201 @@ TEST_F (FreshHome, AFileWithAnUnreadableValueKeepsItsOtherValues)
         EXPECT_TRUE (keptBytes == juce::MemoryBlock (c.bytes.data(), c.bytes.size()));
 
         home.getChildFile (".Tavo").deleteRecursively();
+    }
+}
+
+// A value too long for the settings file costs that value only; a file too
+// large as a whole is still set aside whole.
+TEST_F (FreshHome, AValueTooLongCostsOnlyItself)
+{
+    constexpr auto limit = settingsFileLimits.maxAttributeBytes;
+    const auto value = [] (const char* key, const std::string& text)
+    {
+        return "<VALUE name=\"" + std::string (key) + "\" val=\"" + text + "\"/>";
+    };
+    const auto file = [&value] (const std::string& more)
+    {
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>" + value ("uiScale", "1.5")
+             + more + value ("optPerfMode", "1") + "</PROPERTIES>\n";
+    };
+
+    const auto longFolder = "/" + std::string (limit - 1, 'f');
+    std::string manyLongValues;
+    for (int i = 0; i < 20; ++i)
+        manyLongValues += value (("k" + std::to_string (i)).c_str(), std::string (limit, 'v'));
+
+    const Readings kept { { "uiScale", "1.5" }, { "optPerfMode", "1" }, { "lastFileChooserDir", "" } };
+
+    const struct { const char* what; std::string bytes; Readings expected; bool setAside; } cases[] = {
+        { "a folder at the limit", file (value ("lastFileChooserDir", longFolder)),
+          { { "uiScale", "1.5" }, { "optPerfMode", "1" }, { "lastFileChooserDir", juce::String (longFolder) } }, false },
+        { "a folder one byte past it", file (value ("lastFileChooserDir", longFolder + "f")), kept, true },
+        { "a value of 70 KB", file (value ("recent", std::string (70000, 'x'))), kept, true },
+        { "one written with references", file (value ("recent", "&amp;" + std::string (limit, 'x'))), kept, true },
+        { "beside a character XML cannot carry",
+          file (value ("lastFileChooserDir", "&#0;") + value ("recent", std::string (limit + 1, 'x'))), kept, true },
+        { "a file past the byte limit", file (manyLongValues), defaults, true },
+        { "a file far past it", file (value ("recent", std::string (3 << 20, 'x'))), defaults, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ASSERT_TRUE (settingsFile().getParentDirectory().createDirectory());
+        ASSERT_TRUE (settingsFile().replaceWithData (c.bytes.data(), c.bytes.size()));
+
+        expectReadings (readWithProbe (home, "save"), c.expected);
+
+        // The next start reads the values kept as they are, with the new scale.
+        auto again = c.expected;
+        again["uiScale"] = "1.25";
+        expectReadings (readWithProbe (home), again);
+        EXPECT_NE (parseUntrustedXmlFile (settingsFile(), settingsFileLimits), nullptr);
+
+        juce::MemoryBlock keptBytes;
+        EXPECT_EQ (settingsFile().getSiblingFile ("Tavo.settings.damaged").loadFileAsData (keptBytes), c.setAside);
+        if (c.setAside)
+        {
+            EXPECT_TRUE (keptBytes == juce::MemoryBlock (c.bytes.data(), c.bytes.size()));
+        }
+
+        home.getChildFile (".Tavo").deleteRecursively();
+    }
+}
+
+namespace
+{
+using tavo::test::linkText;
+using tavo::test::pathOf;
+using tavo::test::typeOf;
+
+const std::string scaleAndPerfMode = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>"
+                                     "<VALUE name=\"uiScale\" val=\"1.5\"/><VALUE name=\"optPerfMode\" val=\"1\"/>"
+                                     "</PROPERTIES>\n";
+} // namespace
+
+// Users keep dotfiles behind symbolic links: the settings are read from,
+// set aside beside and written to the file the link names, and the link stays.
+TEST_F (FreshHome, ASettingsFileBehindASymbolicLinkIsWrittenThroughIt)
+{
+    const auto dotfiles = home.getChildFile ("dotfiles");
+    ASSERT_TRUE (dotfiles.createDirectory());
+    const auto damaged = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>"
+                         "<VALUE name=\"uiScale\" val=\"1.5\"/><VALUE name=\"lastFileChooserDir\" val=\"&#1;\"/>"
+                         "<VALUE name=\"optPerfMode\" val=\"1\"/></PROPERTIES>\n";
+    const Readings stored { { "uiScale", "1.5" }, { "optPerfMode", "1" }, { "lastFileChooserDir", "" } };
+    const Readings saved { { "uiScale", "1.25" }, { "optPerfMode", "1" } };
+    const Readings savedOnly { { "uiScale", "1.25" }, { "optPerfMode", "0" } };
+
+    // A private file that is replaced stays private.
+    const struct { const char* what; std::string linkText; const char* target; std::string bytes; Readings before, after; bool keepsMode; } cases[] = {
+        { "an absolute link", pathOf (dotfiles.getChildFile ("tavo.xml")), "tavo.xml", scaleAndPerfMode, stored, saved, true },
+        { "a relative link", "../dotfiles/tavo.xml", "tavo.xml", scaleAndPerfMode, stored, saved, true },
+        { "a link to a file not there yet", "../dotfiles/new.xml", "new.xml", {}, defaults, savedOnly, false },
+        { "a link to a damaged file", "../dotfiles/tavo.xml", "tavo.xml", damaged, stored, saved, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto target = dotfiles.getChildFile (c.target);
+        ASSERT_TRUE (settingsFile().getParentDirectory().createDirectory());
+        ASSERT_EQ (::symlink (c.linkText.c_str(), pathOf (settingsFile()).c_str()), 0);
+
+        if (! c.bytes.empty())
+        {
+            ASSERT_TRUE (target.replaceWithData (c.bytes.data(), c.bytes.size()));
+            ASSERT_EQ (::chmod (pathOf (target).c_str(), 0600), 0);
+        }
+
+        const auto readings = readWithProbe (home, "save");
+        expectReadings (readings, c.before);
+        EXPECT_EQ (readings.at ("saved"), "1");
+
+        EXPECT_EQ (linkText (settingsFile()), c.linkText) << "the link stays";
+        expectReadings (readWithProbe (home), c.after);
+        EXPECT_NE (parseUntrustedXmlFile (target, settingsFileLimits), nullptr);
+
+        struct stat info {};
+        ASSERT_EQ (::stat (pathOf (target).c_str(), &info), 0);
+        if (c.keepsMode)
+        {
+            EXPECT_EQ (info.st_mode & 07777, 0600u);
+        }
+
+        // The damaged file lies beside the file it was, not beside the link.
+        EXPECT_EQ (target.getSiblingFile (juce::String (c.target) + ".damaged").loadFileAsString().toStdString(),
+                   c.bytes == damaged ? damaged : std::string());
+        EXPECT_EQ (settingsFile().getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
+
+        home.getChildFile (".Tavo").deleteRecursively();
+        dotfiles.deleteRecursively();
+        ASSERT_TRUE (dotfiles.createDirectory());
+    }
+
+    // A change left to the save delay, or to the unloading, goes the same way.
+    for (const auto* action : { "later", "unsaved" })
+    {
+        SCOPED_TRACE (action);
+        const auto target = dotfiles.getChildFile ("tavo.xml");
+        ASSERT_TRUE (settingsFile().getParentDirectory().createDirectory());
+        ASSERT_EQ (::symlink ("../dotfiles/tavo.xml", pathOf (settingsFile()).c_str()), 0);
+        ASSERT_TRUE (target.replaceWithText ("<PROPERTIES><VALUE name=\"uiScale\" val=\"1.5\"/></PROPERTIES>"));
+
+        const auto readings = readWithProbe (home, action);
+        EXPECT_TRUE (readings.count ("saved") == 0 || readings.at ("saved") == "1");
+        EXPECT_EQ (linkText (settingsFile()), "../dotfiles/tavo.xml");
+        expectReadings (readWithProbe (home), { { "uiScale", "1.5" }, { "optPerfMode", "1" } });
+
+        home.getChildFile (".Tavo").deleteRecursively();
+    }
+
+    // A link into a folder that is not there: nothing is written anywhere.
+    ASSERT_TRUE (settingsFile().getParentDirectory().createDirectory());
+    ASSERT_EQ (::symlink ("../missing/tavo.xml", pathOf (settingsFile()).c_str()), 0);
+    const auto readings = readWithProbe (home, "save");
+    expectReadings (readings, defaults);
+    EXPECT_EQ (readings.at ("saved"), "0");
+    EXPECT_EQ (linkText (settingsFile()), "../missing/tavo.xml");
+    EXPECT_FALSE (home.getChildFile ("missing").exists());
+}
+
+// A pipe, a folder or a link to a pipe where the settings file belongs is
+// neither opened (reading or writing a pipe waits for the other end), nor
+// moved, nor replaced: the settings live in memory.
+TEST_F (FreshHome, ASettingsPathThatIsNoFileIsLeftAlone)
+{
+    ASSERT_TRUE (settingsFile().getParentDirectory().createDirectory());
+    const auto pipe = home.getChildFile ("pipe");
+
+    const struct { const char* what; std::function<bool()> make; mode_t type; } cases[] = {
+        { "a pipe", [&] { return ::mkfifo (pathOf (settingsFile()).c_str(), 0600) == 0; }, S_IFIFO },
+        { "a link to a pipe",
+          [&] { return ::mkfifo (pathOf (pipe).c_str(), 0600) == 0 && ::symlink ("../pipe", pathOf (settingsFile()).c_str()) == 0; },
+          S_IFLNK },
+        { "a folder", [&] { return settingsFile().createDirectory().wasOk(); }, S_IFDIR },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ASSERT_TRUE (c.make());
+
+        const auto readings = readWithProbe (home, "save");
+        expectReadings (readings, defaults);
+        EXPECT_EQ (readings.at ("saved"), "0");
+        EXPECT_EQ (typeOf (settingsFile()), c.type);
+        EXPECT_EQ (settingsFile().getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1)
+            << "nothing set aside, no temporary file";
+
+        if (c.type == S_IFLNK)
+        {
+            EXPECT_EQ (typeOf (pipe), (mode_t) S_IFIFO);
+        }
+
+        home.getChildFile (".Tavo").deleteRecursively();
+        ::unlink (pathOf (pipe).c_str());
+        ASSERT_TRUE (settingsFile().getParentDirectory().createDirectory());
     }
 }
 

@@ -1,4 +1,5 @@
 #include "FuzzSupport.h"
+#include "editor/Settings.h"
 #include "engine/XmlInput.h"
 
 #include <set>
@@ -6,12 +7,19 @@
 using namespace tavo::fuzz;
 
 // The reader of the settings file, which keeps what it can of a file with
-// characters XML cannot carry: it takes whatever the strict reader takes, as
-// that reads it; it lists only elements of its tree; and the tree without
-// them, written again, is text the strict reader takes back unchanged.
+// characters XML cannot carry or values too long: it takes whatever the
+// strict reader takes, as that reads it; it lists only elements of its tree;
+// and the tree without them, written again, is text the strict reader takes
+// back unchanged. Values are held shorter than in the settings file, so that
+// inputs of a few kilobytes reach that limit too.
 namespace
 {
-constexpr XmlLimits limits { 64 << 10, 16, 256, 256 };
+constexpr auto limits = []
+{
+    auto l = settingsFileLimits;
+    l.maxAttributeBytes = 64;
+    return l;
+}();
 
 using Elements = std::set<const juce::XmlElement*>;
 

@@ -1,6 +1,9 @@
 #include "PresetTestSupport.h"
 
+#include <FileKinds.h>
+
 #include <csignal>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -50,6 +53,7 @@ std::string readBytes (const juce::File& file)
     file.loadFileAsData (block);
     return block.toString().toStdString();
 }
+
 } // namespace
 
 class PresetExchange : public ProcessorFixture
@@ -397,4 +401,135 @@ TEST_F (PresetExchange, AFailedWriteLeavesTheExistingFileAsItWas)
     // Without the limit the same export replaces the file.
     EXPECT_TRUE (processor->exportBankToFile (target));
     EXPECT_EQ (readBytes (target), smallBankFile);
+}
+
+// A pasted slot's values are read as a state chunk's: loaded, each is saved
+// as the text of the number its parameter holds, whether or not the instance
+// held that number already (and after an undo and a redo back to it).
+TEST_F (PresetExchange, ALoadedSlotSavesItsValuesAsTheirNumbers)
+{
+    const juce::String slot = R"(<Slot index="5" name="Odd"><TavoState>)"
+                              R"(<PARAM id="outMidFB" value="586.455)936523438"/><PARAM id="mix" value=" 25E-2"/>)"
+                              R"(</TavoState></Slot>)";
+
+    const auto savedAfterLoading = [&slot] (bool heldAlready)
+    {
+        TavoAudioProcessor p;
+        EXPECT_TRUE (p.pasteSlotFromText (5, slot));
+
+        if (heldAlready)
+            p.loadSlot (5);
+
+        p.loadSlot (5);
+        p.undo();
+        p.redo();
+        return chunkOf (p);
+    };
+
+    const auto fresh = savedAfterLoading (false);
+    EXPECT_TRUE (savedAfterLoading (true) == fresh);
+
+    const auto text = chunkText (fresh);
+    EXPECT_NE (text.find (R"(<PARAM id="outMidFB" value="586.4550170898438"/>)"), std::string::npos) << text;
+    EXPECT_NE (text.find (R"(<PARAM id="mix" value="0.25"/>)"), std::string::npos) << text;
+}
+
+// Users keep files behind symbolic links (dotfiles, shared folders): an
+// export writes the file the link finally names, and the link stays.
+TEST_F (PresetExchange, AnExportThroughASymbolicLinkWritesItsFileAndKeepsTheLink)
+{
+    makeSmallBank();
+    const auto real = dir.getChildFile ("real");
+    const auto links = dir.getChildFile ("links");
+    ASSERT_TRUE (real.createDirectory());
+    ASSERT_TRUE (links.createDirectory());
+
+    const auto absolute = real.getChildFile ("absolute.xml");
+    const auto relative = real.getChildFile ("relative.xml");
+    ASSERT_TRUE (absolute.replaceWithText ("old"));
+    ASSERT_TRUE (relative.replaceWithText ("old"));
+    ASSERT_EQ (::chmod (pathOf (absolute).c_str(), 0600), 0);
+
+    const struct { const char* what; const char* link; std::string text; juce::File written; } cases[] = {
+        { "an absolute link", "absolute.xml", pathOf (absolute), absolute },
+        { "a relative link", "relative.xml", "../real/relative.xml", relative },
+        { "a link to that link", "chain.xml", "relative.xml", relative },
+        { "a link to a file not there yet", "new.xml", pathOf (real.getChildFile ("new.xml")), real.getChildFile ("new.xml") },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto link = links.getChildFile (c.link);
+        ASSERT_EQ (::symlink (c.text.c_str(), pathOf (link).c_str()), 0);
+
+        EXPECT_TRUE (processor->exportBankToFile (link));
+        EXPECT_EQ (linkText (link), c.text) << "the link stays as it was";
+        EXPECT_EQ (readBytes (c.written), smallBankFile);
+
+        EXPECT_TRUE (processor->exportSlotToFile (3, link));
+        EXPECT_EQ (linkText (link), c.text);
+        EXPECT_EQ (readBytes (c.written), brightSlotText);
+    }
+
+    struct stat info {};
+    ASSERT_EQ (::stat (pathOf (absolute).c_str(), &info), 0);
+    EXPECT_EQ (info.st_mode & 07777, 0600u) << "the file keeps its permissions";
+
+    // Where the link leads nowhere a file could be, nothing is written.
+    const auto intoMissingFolder = links.getChildFile ("missing.xml");
+    const auto loop = links.getChildFile ("loop.xml");
+    const auto loopBack = links.getChildFile ("loop-back.xml");
+    ASSERT_EQ (::symlink ("../real/missing/x.xml", pathOf (intoMissingFolder).c_str()), 0);
+    ASSERT_EQ (::symlink ("loop-back.xml", pathOf (loop).c_str()), 0);
+    ASSERT_EQ (::symlink ("loop.xml", pathOf (loopBack).c_str()), 0);
+
+    EXPECT_FALSE (processor->exportBankToFile (intoMissingFolder));
+    EXPECT_FALSE (processor->exportBankToFile (loop));
+    EXPECT_EQ (linkText (intoMissingFolder), "../real/missing/x.xml");
+    EXPECT_EQ (linkText (loop), "loop-back.xml");
+    EXPECT_FALSE (real.getChildFile ("missing").exists());
+
+    EXPECT_EQ (real.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 3) << "no temporary file left";
+    EXPECT_EQ (links.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*.tmp"), 0);
+}
+
+// A path that names a pipe, a folder or a link to either is refused and left
+// as it was; a pipe is never opened (a writer would wait for a reader).
+TEST_F (PresetExchange, AnExportToWhatIsNotAFileIsRefusedAndLeavesItAsItWas)
+{
+    makeSmallBank();
+    const auto pipe = dir.getChildFile ("pipe.xml");
+    const auto linkToPipe = dir.getChildFile ("pipe-link.xml");
+    const auto folder = dir.getChildFile ("folder.xml");
+    const auto linkToFolder = dir.getChildFile ("folder-link.xml");
+    ASSERT_EQ (::mkfifo (pathOf (pipe).c_str(), 0600), 0);
+    ASSERT_EQ (::symlink ("pipe.xml", pathOf (linkToPipe).c_str()), 0);
+    ASSERT_TRUE (folder.createDirectory());
+    ASSERT_EQ (::symlink ("folder.xml", pathOf (linkToFolder).c_str()), 0);
+
+    // A reader, so that a faulty writer's open would not wait: what it wrote shows here.
+    const auto reader = ::open (pathOf (pipe).c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE (reader, 0);
+
+    const struct { juce::File path; mode_t type; } cases[] = {
+        { pipe, S_IFIFO }, { linkToPipe, S_IFLNK }, { folder, S_IFDIR }, { linkToFolder, S_IFLNK },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (pathOf (c.path));
+        EXPECT_FALSE (processor->exportBankToFile (c.path));
+        EXPECT_FALSE (processor->exportSlotToFile (3, c.path));
+        EXPECT_EQ (typeOf (c.path), c.type);
+    }
+
+    char byte = 0;
+    EXPECT_LE (::read (reader, &byte, 1), 0) << "something was written into the pipe";
+    ::close (reader);
+
+    EXPECT_EQ (typeOf (pipe), (mode_t) S_IFIFO);
+    EXPECT_EQ (linkText (linkToPipe), "pipe.xml");
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+    EXPECT_EQ (dir.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 4) << "no temporary file left";
 }

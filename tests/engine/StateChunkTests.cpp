@@ -308,6 +308,8 @@ TEST_F (StateChunk, AChunkSavesTheSameBytesWhateverTheInstanceHeld)
         { "a foreign element with an id", makeChunk (stateXml (R"(<Other id="msMode" value="0.7"/>)", "<PresetBank/>")) },
         { "without the bank", makeChunk (stateXml (R"(<PARAM id="bypass" value="0.2"/>)")) },
         { "several at once, and a slot number naming no slot", makeChunk (valuesNoParameterHolds) },
+        { "a value with text after its number", makeChunk (stateXml (R"(<PARAM id="outMidFB" value="586.455)936523438"/>)", "<PresetBank/>")) },
+        { "the same value twice, in other words", makeChunk (stateXml (R"(<PARAM id="mix" value="+0.25e0"/><PARAM id="mix" value=" 25E-2"/>)", "<PresetBank/>")) },
     };
 
     // Instances that hold the landing value already, and ones that do not.
@@ -324,9 +326,15 @@ TEST_F (StateChunk, AChunkSavesTheSameBytesWhateverTheInstanceHeld)
         SCOPED_TRACE (c.what);
         std::vector<juce::MemoryBlock> saved;
 
-        for (const auto normalised : { -1.0f, 0.0f, 1.0f, 0.37f })
+        // Fresh (-1), holding values elsewhere, and holding the landing values
+        // already, as after reading the chunk once before (2).
+        for (const auto normalised : { -1.0f, 0.0f, 1.0f, 0.37f, 2.0f })
         {
-            auto p = normalised < 0.0f ? std::make_unique<TavoAudioProcessor>() : holding (normalised);
+            auto p = normalised < 0.0f || normalised > 1.0f ? std::make_unique<TavoAudioProcessor>() : holding (normalised);
+
+            if (normalised > 1.0f)
+                ASSERT_TRUE (p->restoreState (c.chunk.getData(), (int) c.chunk.getSize()));
+
             ASSERT_TRUE (p->restoreState (c.chunk.getData(), (int) c.chunk.getSize()));
             saved.push_back (chunkOf (*p));
 
@@ -342,8 +350,11 @@ TEST_F (StateChunk, AChunkSavesTheSameBytesWhateverTheInstanceHeld)
                     if (child->getStringAttribute ("id") == id)
                         carrying = child;
 
+                // As the text of the number it holds, whatever text came in.
                 ASSERT_NE (carrying, nullptr) << id;
-                EXPECT_EQ ((float) carrying->getDoubleAttribute ("value", -1.0e9), p->apvts.getRawParameterValue (id)->load()) << id;
+                const auto held = p->apvts.getRawParameterValue (id)->load();
+                EXPECT_EQ ((float) carrying->getDoubleAttribute ("value", -1.0e9), held) << id;
+                EXPECT_EQ (carrying->getStringAttribute ("value"), juce::var (held).toString()) << id;
             }
 
             EXPECT_TRUE (saved.back() == saved.front()) << "held " << normalised << ":\n" << chunkText (saved.back())
@@ -354,6 +365,54 @@ TEST_F (StateChunk, AChunkSavesTheSameBytesWhateverTheInstanceHeld)
         auto other = holding (0.61f);
         ASSERT_TRUE (other->restoreState (saved.front().getData(), (int) saved.front().getSize()));
         EXPECT_TRUE (chunkOf (*other) == saved.front());
+    }
+}
+
+// Where each text lands is where JUCE's reading of it always took the
+// parameter, clamped into its range; texts on which JUCE's reading was
+// undefined land as their number would.
+TEST_F (StateChunk, ValueTextsLandWhereTheyAlwaysDid)
+{
+    const std::string longInteger (400, '7');
+    const std::string longExponent = "1e" + std::string (5000, '9');
+
+    const struct { const char* id; std::string text; float lands; } cases[] = {
+        { "outMidFB", "586.455)936523438", 586.455f },
+        { "outMidGA", "3.5", 3.5f },
+        { "outMidGA", " \t 3.5dB", 3.5f },
+        { "outMidGA", "+35e-1", 3.5f },
+        { "outMidGA", "-.5", -0.5f },
+        { "outMidGA", "5.", 5.0f },
+        { "outMidGA", "-0", 0.0f },
+        { "outMidGA", "0x10", 0.0f },
+        { "outMidGA", "abc", 0.0f },
+        { "outMidGA", "", 0.0f },
+        { "outMidGA", "- 5", 0.0f },
+        { "outMidGA", "1e", 1.0f },
+        { "outMidGA", "1e+", 1.0f },
+        { "outMidGA", "2E0000000000000000000001", 12.0f },
+        { "outMidGA", "inf", 12.0f },
+        { "outMidGA", "-Infinity", -12.0f },
+        { "outMidGA", "1e309", 12.0f },
+        { "outMidGA", "-1e-309", 0.0f },
+        { "outMidGA", "1e-99999999999", 0.0f },
+        { "outMidGA", "1e99999999999", 12.0f },
+        { "outMidGA", "-1e99999999999", -12.0f },
+        { "outMidGA", longExponent, 12.0f },
+        { "outMidGA", "-" + longInteger, -12.0f },
+        { "outMidGA", "nan", 0.0f },
+        { "mix", "-nan", 1.0f },
+        { "mix", "0.0000000000000000001", 0.0f },
+        { "mix", "0.250000000000000000009", 0.25f },
+        { "outDeltaA", "1.7", 2.0f },
+        { "outHpA", "12345678901234567890123", 20000.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (std::string (c.id) + " \"" + c.text.substr (0, 40) + "\"");
+        restore (makeChunk (stateXml ("<PARAM id=\"" + std::string (c.id) + "\" value=\"" + c.text + "\"/>", "<PresetBank/>")));
+        EXPECT_EQ (get (c.id), c.lands);
     }
 }
 

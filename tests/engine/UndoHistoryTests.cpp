@@ -143,6 +143,49 @@ TEST_F (UndoHistory, MidSideClickMakesTwoRecords)
     EXPECT_FLOAT_EQ (get ("msMode"), 0.0f);
 }
 
+// One action of the user's that moves several parameters, each in a gesture
+// of its own, is one record: one undo takes all of it back. Actions nest and
+// come one after the other; a gesture on another thread meanwhile is its own.
+TEST_F (UndoHistory, TheGesturesOfOneUserActionMakeOneRecord)
+{
+    set ("outMidFA", 1000.0f);
+    set ("outMidGA", 3.0f);
+    const auto before = processor->apvts.copyState();
+
+    {
+        TavoAudioProcessor::UserAction action (processor.get());
+        gesture ("outMidFA", 2000.0f);
+        {
+            TavoAudioProcessor::UserAction inner (processor.get());
+            gesture ("outMidGA", -4.0f);
+        }
+        gesture ("outMidFB", 2000.0f);
+        std::thread ([this] { gesture ("outLpQB", 3.0f); }).join();
+    }
+    settle();
+    ASSERT_EQ (processor->undoStack.size(), 2u) << "the action's one record, and the other thread's";
+
+    {
+        TavoAudioProcessor::UserAction action (processor.get());
+        gesture ("outMidGB", 6.0f);
+    }
+    gesture ("mix", 0.5f);
+    EXPECT_EQ (processor->undoStack.size(), 4u) << "a second action, then a gesture outside any";
+
+    processor->undo();
+    processor->undo();
+    processor->undo();
+    EXPECT_FLOAT_EQ (get ("outMidFA"), 2000.0f) << "the other thread's record came after the action's";
+    processor->undo();
+    EXPECT_TRUE (processor->apvts.copyState().isEquivalentTo (before));
+
+    // A null processor's action is no action.
+    TavoAudioProcessor::UserAction none (nullptr);
+    gesture ("outMidQA", 2.0f);
+    gesture ("outMidQB", 2.0f);
+    EXPECT_EQ (processor->undoStack.size(), 2u);
+}
+
 TEST_F (UndoHistory, EditsWithoutGesturesAndStateRestoresRecordNothing)
 {
     set ("outMidFA", 1000.0f);

@@ -29,26 +29,6 @@ const ChannelSetting settingC { { 25, 4.0f, 900, 9, 0.4f, 19000, 6, 400, -7, 300
 
 const juce::ModifierKeys leftButton { juce::ModifierKeys::leftButtonModifier };
 
-// What the host hears: value changes and gesture brackets, in order.
-struct HostRecorder : public juce::AudioProcessorListener
-{
-    struct Event
-    {
-        char kind; // 'v' value, 'b' gesture begins, 'e' gesture ends
-        int index;
-        float value;
-    };
-
-    std::vector<Event> events;
-
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override { events.push_back ({ 'v', index, value }); }
-    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override { events.push_back ({ 'b', index, 0 }); }
-    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override { events.push_back ({ 'e', index, 0 }); }
-
-    int gestures() const { return (int) std::count_if (events.begin(), events.end(), [] (auto& e) { return e.kind != 'v'; }); }
-};
-
 class Row : public WithTavoLookAndFeel
 {
 public:
@@ -135,6 +115,14 @@ public:
         const auto actual = normalisedBands (channel);
         for (size_t i = 0; i < actual.size(); ++i)
             EXPECT_NEAR (actual[i], expected[i], 1e-6f) << what << ": band " << bandStems[i] << channel;
+    }
+
+    // Closed and opened again over the values as they are.
+    void reopen()
+    {
+        row.reset();
+        pump (5);
+        open();
     }
 
     void open (int width = 1220, int height = 520)
@@ -469,9 +457,12 @@ TEST_F (Row, ReplacingTheStateLeavesEveryValueAsWithoutTheRow)
 }
 
 // Every transition of the link and M/S state machine, driven through the
-// real paths: Link clicks and "msMode" changes that come back through the
-// row's pass over parameter changes. A starts with delta 2 and filter mode X,
-// B with delta 1, filter mode P and other bands, so the row opens unlinked.
+// real paths: the user's clicks on Link and M/S, and "msMode" changes of the
+// host's, which come back through the row's pass over parameter changes. The
+// user's M/S click does what the mode asks (polarity flips end, the link is
+// undone and made again); a change of the host's is only shown, the link
+// state taken from the values. A starts with delta 2 and filter mode X, B
+// with delta 1, filter mode P and other bands, so the row opens unlinked.
 TEST_F (Row, LinkAndMidSideStateMachine)
 {
     enum class BBands { followA, ownValues };
@@ -485,26 +476,34 @@ TEST_F (Row, LinkAndMidSideStateMachine)
         float linkAlpha;
         BBands bands;
         float deltaA, deltaB, eqModeB;
+        size_t records;
     };
 
     const auto linkClick = [] (Row& t) { t.click (t.row->linkButton); };
     const auto linkDoubleClick = [] (Row& t) { t.doubleClick (t.row->linkButton); };
-    const auto ms = [] (bool on) { return [on] (Row& t) { t.hostSetsMsMode (on); }; };
+    const auto msClick = [] (Row& t) { t.click (t.row->msModeButton); };
+    const auto hostMs = [] (bool on) { return [on] (Row& t) { t.hostSetsMsMode (on); }; };
     const auto then = [] (std::function<void (Row&)> a, std::function<void (Row&)> b) { return [a, b] (Row& t) { a (t); b (t); }; };
     const auto nothing = [] (Row&) {};
 
     const Transition table[] {
-        { "opened, msMode off", false, nothing, false, false, true, 1.0f, BBands::ownValues, 2, 1, 0 },
-        { "opened, msMode on", true, nothing, false, false, false, 0.4f, BBands::ownValues, 2, 1, 0 },
-        { "Link clicked to on", false, linkClick, true, false, true, 1.0f, BBands::followA, 2, 2, 1 },
-        { "Link clicked to on, then off", false, then (linkClick, linkClick), false, false, true, 1.0f, BBands::ownValues, 2, 2, 1 },
-        { "setMsMode(true), linked", false, then (linkClick, ms (true)), false, true, false, 0.4f, BBands::ownValues, 0, 0, 1 },
-        { "setMsMode(true), unlinked", false, ms (true), false, false, false, 0.4f, BBands::ownValues, 0, 1, 0 },
-        { "setMsMode(false), relink pending", false, then (linkClick, then (ms (true), ms (false))), true, true, true, 1.0f, BBands::followA, 0, 0, 1 },
-        { "setMsMode(false), unlinked before", false, then (ms (true), ms (false)), false, false, true, 1.0f, BBands::ownValues, 0, 1, 0 },
-        { "setMsMode(false), opened in M/S", true, ms (false), false, false, true, 1.0f, BBands::ownValues, 2, 1, 0 },
-        { "Link clicked while disabled", true, linkClick, false, false, false, 0.4f, BBands::ownValues, 2, 1, 0 },
-        { "Link double-clicked while disabled", true, linkDoubleClick, false, false, false, 0.4f, BBands::ownValues, 2, 1, 0 },
+        { "opened, msMode off", false, nothing, false, false, true, 1.0f, BBands::ownValues, 2, 1, 0, 0 },
+        { "opened, msMode on", true, nothing, false, false, false, 0.4f, BBands::ownValues, 2, 1, 0, 0 },
+        { "Link clicked to on", false, linkClick, true, false, true, 1.0f, BBands::followA, 2, 2, 1, 1 },
+        { "Link clicked to on, then off", false, then (linkClick, linkClick), false, false, true, 1.0f, BBands::ownValues, 2, 2, 1, 2 },
+        { "M/S clicked, linked", false, then (linkClick, msClick), false, true, false, 0.4f, BBands::ownValues, 0, 0, 1, 3 },
+        { "M/S clicked, unlinked", false, msClick, false, false, false, 0.4f, BBands::ownValues, 0, 1, 0, 2 },
+        { "M/S clicked twice, relink pending", false, then (linkClick, then (msClick, msClick)), true, true, true, 1.0f, BBands::followA, 0, 0, 1, 5 },
+        { "M/S clicked twice, unlinked before", false, then (msClick, msClick), false, false, true, 1.0f, BBands::ownValues, 0, 1, 0, 4 },
+        { "M/S clicked back, opened in M/S", true, msClick, false, false, true, 1.0f, BBands::ownValues, 2, 1, 0, 2 },
+        { "host's M/S, linked", false, then (linkClick, hostMs (true)), false, true, false, 0.4f, BBands::followA, 2, 2, 1, 1 },
+        { "host's M/S, unlinked", false, hostMs (true), false, false, false, 0.4f, BBands::ownValues, 2, 1, 0, 0 },
+        { "host's M/S and back, linked before", false, then (linkClick, then (hostMs (true), hostMs (false))), true, false, true, 1.0f, BBands::followA, 2, 2, 1, 1 },
+        { "host's M/S and back, unlinked before", false, then (hostMs (true), hostMs (false)), false, false, true, 1.0f, BBands::ownValues, 2, 1, 0, 0 },
+        { "host's L/R, opened in M/S", true, hostMs (false), false, false, true, 1.0f, BBands::ownValues, 2, 1, 0, 0 },
+        { "host's M/S, then M/S clicked back, linked before", false, then (linkClick, then (hostMs (true), msClick)), true, true, true, 1.0f, BBands::followA, 2, 2, 1, 3 },
+        { "Link clicked while disabled", true, linkClick, false, false, false, 0.4f, BBands::ownValues, 2, 1, 0, 0 },
+        { "Link double-clicked while disabled", true, linkDoubleClick, false, false, false, 0.4f, BBands::ownValues, 2, 1, 0, 0 },
     };
 
     for (auto& t : table)
@@ -515,6 +514,7 @@ TEST_F (Row, LinkAndMidSideStateMachine)
         setChannel ('A', settingA);
         setChannel ('B', settingB);
         set ("msMode", t.openInMs ? 1.0f : 0.0f);
+        const auto recordsBefore = undoRecords();
 
         open();
         t.act (*this);
@@ -538,7 +538,7 @@ TEST_F (Row, LinkAndMidSideStateMachine)
         EXPECT_EQ (get ("outDeltaB"), t.deltaB);
         EXPECT_EQ (get ("outEqModeXA"), 1.0f);
         EXPECT_EQ (get ("outEqModeXB"), t.eqModeB) << "linking copies A's filter mode; unlinking keeps it";
-        EXPECT_EQ (undoRecords(), 0u);
+        EXPECT_EQ (undoRecords() - recordsBefore, t.records) << "one record for each action of the user's, two for an M/S click";
     }
 }
 
@@ -547,9 +547,10 @@ TEST_F (Row, RelinkingAfterMidSideSavesBsCurrentValuesAnew)
     openWith (settingA, settingB);
     click (row->linkButton);
 
-    hostSetsMsMode (true);
+    click (row->msModeButton);
+    expectBands ('B', normalisedOf (settingB), "unlinked in M/S");
     setChannel ('B', settingC); // B edited while unlinked in M/S
-    hostSetsMsMode (false);
+    click (row->msModeButton);
     ASSERT_TRUE (row->linked);
     expectBands ('B', normalisedBands ('A'), "linked again");
 
@@ -626,6 +627,7 @@ TEST_F (Row, DeltaButtonsCycleThroughTheModesOfTheStereoMode)
         open();
         if (row->linked)
             click (row->linkButton);
+        const auto recordsBefore = undoRecords();
 
         for (auto* channel : { "A", "B" })
         {
@@ -641,24 +643,31 @@ TEST_F (Row, DeltaButtonsCycleThroughTheModesOfTheStereoMode)
             }
         }
 
-        EXPECT_EQ (undoRecords(), 0u);
+        EXPECT_EQ (undoRecords() - recordsBefore, 2 * c.modes.size()) << "a record per click";
     }
 }
 
+// While linked A's delta button sets both channels; once the host sets B's
+// mode apart, the link is gone and A's button sets A alone.
 TEST_F (Row, LinkedDeltaClickOnAWritesAsNextModeToBoth)
 {
     open();
-    set ("outDeltaB", 2.0f); // B differs, from outside
-    pump (10);
+    ASSERT_TRUE (row->linked);
 
     click (row->deltaButtonA);
     EXPECT_EQ (get ("outDeltaA"), 1.0f);
     EXPECT_EQ (get ("outDeltaB"), 1.0f);
 
-    set ("outDeltaB", 2.0f);
     row->deltaButtonA.mouseDoubleClick (mouseEventFor (row->deltaButtonA, {}, leftButton, 2));
     EXPECT_EQ (get ("outDeltaA"), 0.0f);
     EXPECT_EQ (get ("outDeltaB"), 0.0f);
+
+    set ("outDeltaB", 2.0f);
+    pump();
+    EXPECT_FALSE (row->linked);
+    click (row->deltaButtonA);
+    EXPECT_EQ (get ("outDeltaA"), 1.0f);
+    EXPECT_EQ (get ("outDeltaB"), 2.0f);
 }
 
 TEST_F (Row, DeltaDoubleClickPassesThroughBothModesAndEndsNormal)
@@ -719,7 +728,11 @@ TEST_F (Row, LinkDoubleClickUnlinksLinksAndResetsBothChannels)
         EXPECT_EQ (get (juce::String ("outEqModeX") + channel), 0.0f);
         EXPECT_EQ (get (juce::String ("outDelta") + channel), 2.0f) << "delta modes stay";
     }
-    EXPECT_EQ (undoRecords(), 0u);
+    EXPECT_EQ (undoRecords(), 4u) << "the first link, then the unlink, the link and the reset";
+
+    processor.undo();
+    expectBands ('A', normalisedOf (settingA), "the reset taken back");
+    expectBands ('B', normalisedBands ('A'), "B linked to A again");
 }
 
 TEST_F (Row, TabBDoubleClickWhileUnlinkedSelectsAndResetsB)
@@ -756,45 +769,72 @@ TEST_F (Row, ResetsLeaveTheDeltaModeAlone)
     EXPECT_EQ (get ("outDeltaA"), 2.0f);
     EXPECT_EQ (get ("outEqModeXA"), 0.0f);
     EXPECT_EQ (get ("outHpA"), 20.0f);
-    EXPECT_EQ (undoRecords(), 0u);
+    EXPECT_EQ (undoRecords(), 3u) << "one for each reset";
 }
 
-TEST_F (Row, WhileLinkedChangesOfAReachBAndChangesOfBStayThere)
+// The user's changes of A reach B while linked; changes from outside, on any
+// thread, are shown and never answered: B stays as it is, and a link whose B
+// no longer equals A ends.
+TEST_F (Row, WhileLinkedTheUsersChangesOfAReachBAndOutsideChangesAreOnlyShown)
 {
     open();
+    ASSERT_TRUE (row->linked);
+    const auto formerB = normalisedBands ('B');
+    host.events.clear();
 
-    // From the message thread and from another thread (automation), exactly.
     set ("outMidGA", 7.5f);
-    pump();
-    EXPECT_EQ (get ("outMidGB"), 7.5f);
-
     std::thread automation ([this] { set ("outBassTiltFA", 333.0f); });
     automation.join();
     pump();
-    EXPECT_EQ (get ("outBassTiltFB"), get ("outBassTiltFA"));
-    EXPECT_NEAR (get ("outBassTiltFB"), 333.0f, 0.01f);
 
-    // A plot drag goes through the hidden slider.
+    expectBands ('B', formerB, "B untouched");
+    EXPECT_EQ (host.events.size(), 2u) << "the host's two values, and nothing from the row";
+    EXPECT_FALSE (row->linked) << "B no longer equals A";
+    EXPECT_TRUE (row->channelTabB.isVisible());
+    EXPECT_TRUE (row->deltaButtonB.isVisible());
+    EXPECT_EQ (undoRecords(), 0u);
+
+    // Linking again is the user's: B := A.
+    click (row->linkButton);
+    ASSERT_TRUE (row->linked);
+    EXPECT_EQ (get ("outMidGB"), 7.5f);
+    EXPECT_EQ (get ("outBassTiltFB"), get ("outBassTiltFA"));
+
+    // A plot drag goes through the hidden slider and reaches B in the same call.
     row->bandSliders[OutFilterRow::lpFreqBand].setValue (9000.0, juce::sendNotificationSync);
     EXPECT_NEAR (get ("outLpA"), 9000.0f, 0.01f);
-    EXPECT_NEAR (get ("outLpB"), 9000.0f, 0.01f);
+    EXPECT_EQ (get ("outLpB"), get ("outLpA"));
+    pump();
+    EXPECT_TRUE (row->linked);
 
+    // B set from outside keeps the value it was given, and the link ends.
     set ("outMidGB", -3.0f);
     pump();
+    EXPECT_FALSE (row->linked);
     EXPECT_EQ (get ("outMidGB"), -3.0f);
     EXPECT_EQ (get ("outMidGA"), 7.5f);
 
-    click (row->linkButton);
-    set ("outMidGA", 1.0f);
+    row->bandSliders[OutFilterRow::midGainBand].setValue (1.0, juce::sendNotificationSync);
+    EXPECT_EQ (get ("outMidGA"), 1.0f);
+    EXPECT_EQ (get ("outMidGB"), -3.0f) << "unlinked: no mirroring";
+
+    // Nor does a host's change of B back to A's value link them again.
+    set ("outMidGB", 1.0f);
     pump();
-    EXPECT_NE (get ("outMidGB"), 1.0f) << "unlinked: no mirroring";
-    EXPECT_EQ (undoRecords(), 0u);
+    EXPECT_FALSE (row->linked);
 }
 
-// Only the M/S button and presses of the mix knob open change gestures.
-TEST_F (Row, OnlyMidSideAndMixPressesRecordUndo)
+// Each action of the user's reaches the host as gestures around its values
+// and makes one undo record (an M/S click two: the mode, then the mix), which
+// takes it back exactly; an action that changes nothing makes neither.
+TEST_F (Row, EachActionOfTheUsersIsGesturesAndOneUndoRecord)
 {
-    struct Action { const char* what; std::function<void (Row&)> act; size_t records; };
+    struct Action
+    {
+        const char* what;
+        std::function<void (Row&)> setUp, act;
+        size_t records;
+    };
 
     const auto pressMix = [] (Row& t)
     {
@@ -802,30 +842,53 @@ TEST_F (Row, OnlyMidSideAndMixPressesRecordUndo)
         knob.mouseDown (mouseEventFor (knob, { 47.0f, 47.0f }, leftButton));
         knob.mouseUp (mouseEventFor (knob, { 47.0f, 47.0f }, {}));
     };
+    const auto linked = [] (Row& t) { t.setChannel ('B', settingA); t.reopen(); };
+    const auto apart = [] (Row& t) { t.setChannel ('B', settingB); t.reopen(); };
 
     const Action actions[] {
-        { "unlink", [] (Row& t) { t.click (t.row->linkButton); }, 0 },
-        { "link", [] (Row& t) { t.click (t.row->linkButton); }, 0 },
-        { "delta click", [] (Row& t) { t.click (t.row->deltaButtonA); }, 0 },
-        { "filter mode click", [] (Row& t) { t.click (t.row->eqModeButtonA); }, 0 },
-        { "band slider (plot drag)", [] (Row& t) { t.row->bandSliders[2].setValue (2000.0, juce::sendNotificationSync); }, 0 },
-        { "tab A double-click", [] (Row& t) { t.doubleClick (t.row->channelTabA); }, 0 },
-        { "Link double-click", [] (Row& t) { t.doubleClick (t.row->linkButton); }, 0 },
-        { "mix double-click reset", [] (Row& t) { t.row->mixSlider.mouseDoubleClick (mouseEventFor (t.row->mixSlider, {}, leftButton, 2)); }, 0 },
-        { "mix press", pressMix, 1 },
-        { "M/S click", [] (Row& t) { t.click (t.row->msModeButton); }, 2 },
-        { "delta click in M/S", [] (Row& t) { t.click (t.row->deltaButtonB); }, 0 },
-        { "M/S click back", [] (Row& t) { t.click (t.row->msModeButton); }, 2 },
+        { "Link click, B apart", apart, [] (Row& t) { t.click (t.row->linkButton); }, 1 },
+        { "Link click, B equal to A", linked, [] (Row& t) { t.click (t.row->linkButton); t.click (t.row->linkButton); }, 0 },
+        { "unlink", [=] (Row& t) { apart (t); t.click (t.row->linkButton); }, [] (Row& t) { t.click (t.row->linkButton); }, 1 },
+        { "Link double-click", linked, [] (Row& t) { t.doubleClick (t.row->linkButton); }, 1 },
+        { "delta click, linked", linked, [] (Row& t) { t.click (t.row->deltaButtonA); }, 1 },
+        { "delta double-click, B's mode 1", apart, [] (Row& t) { t.doubleClick (t.row->deltaButtonB); }, 2 },
+        { "filter mode click, linked", linked, [] (Row& t) { t.click (t.row->eqModeButtonA); }, 1 },
+        { "tab A double-click, linked", linked, [] (Row& t) { t.doubleClick (t.row->channelTabA); }, 1 },
+        { "tab B double-click", apart, [] (Row& t) { t.doubleClick (t.row->channelTabB); }, 1 },
+        { "menu copy A onto B", apart, [] (Row& t) { t.row->onPopupMenuResult (1); }, 1 },
+        { "menu copy B onto A, linked", linked, [] (Row& t) { t.row->onPopupMenuResult (2); }, 0 },
+        { "mix press", apart, pressMix, 1 },
+        { "mix double-click reset", [=] (Row& t) { apart (t); t.set ("mix", 0.3f); t.pump(); },
+          [] (Row& t) { t.row->mixSlider.mouseDoubleClick (mouseEventFor (t.row->mixSlider, {}, leftButton, 2)); }, 1 },
+        { "M/S click, linked", linked, [] (Row& t) { t.click (t.row->msModeButton); }, 2 },
+        { "M/S click back", [=] (Row& t) { t.set ("msMode", 1.0f); apart (t); }, [] (Row& t) { t.click (t.row->msModeButton); }, 2 },
     };
-
-    open();
 
     for (auto& a : actions)
     {
-        const auto before = undoRecords();
+        SCOPED_TRACE (a.what);
+        setChannel ('A', settingA);
+        set ("msMode", 0.0f);
+        set ("mix", 1.0f);
+        a.setUp (*this);
+        processor.undoStack.clear();
+        const auto before = allValues();
+        host.events.clear();
+
         a.act (*this);
-        pump (10);
-        EXPECT_EQ (undoRecords() - before, a.records) << a.what;
+        pump();
+
+        EXPECT_EQ (undoRecords(), a.records);
+        EXPECT_TRUE (host.valuesInsideGestures());
+
+        if (a.records == 0)
+        {
+            EXPECT_TRUE (host.events.empty()) << host.events.size() << " events";
+        }
+
+        for (size_t i = 0; i < a.records; ++i)
+            processor.undo();
+        EXPECT_EQ (allValues(), before) << "undo takes the action back exactly";
     }
 }
 
@@ -949,15 +1012,18 @@ TEST_F (Row, ChangesFromAnyThreadReachTheMessageThreadAndEndWithTheRow)
     open();
     click (row->linkButton);
 
-    // A host thread changes delta and mode: the buttons follow on the message thread.
+    // A host thread changes delta and mode: the buttons follow on the message
+    // thread, and the row writes nothing in answer.
+    const auto hostThreadsWrites = host.events.size() + 3;
     std::thread hostThread ([this] { set ("outDeltaB", 2.0f); set ("outEqModeXA", 1.0f); set ("msMode", 1.0f); });
     hostThread.join();
     EXPECT_FALSE (row->msModeActive) << "nothing happens before the message thread's pass";
     pump();
     EXPECT_TRUE (row->msModeActive);
     EXPECT_EQ (row->eqModeButtonA.getButtonText(), "X");
-    EXPECT_EQ (get ("outDeltaB"), 0.0f) << "M/S mode ended the polarity flip";
-    EXPECT_FALSE (row->deltaButtonB.getToggleState());
+    EXPECT_EQ (get ("outDeltaB"), 2.0f) << "the host's polarity flip stays in M/S mode";
+    EXPECT_TRUE (row->deltaButtonB.getToggleState());
+    EXPECT_EQ (host.events.size(), hostThreadsWrites);
 
     // Changes handed to a row that is destroyed before its pass do nothing.
     auto other = makeRow (processor.apvts);

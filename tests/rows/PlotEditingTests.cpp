@@ -100,6 +100,7 @@ TEST_F (PlotEditing, DragsOfEachHandle)
         const char* what;
         std::function<void (PlotEditing&)> act;
         std::vector<std::pair<const char*, float>> expected;
+        size_t records = 1; // a press on a handle makes one, moved or not
     };
 
     const Case cases[] {
@@ -171,10 +172,10 @@ TEST_F (PlotEditing, DragsOfEachHandle)
           { { "outMidQA", 17.31f } } },
         { "a press that misses every handle, then a drag, changes nothing",
           [] (PlotEditing& t) { t.dragFromTo ({ 400, 450 }, { 700, 100 }); },
-          { { "outMidFA", 632.456f }, { "outMidGA", 0.0f }, { "outHpA", 20.0f }, { "outLpA", 20000.0f } } },
+          { { "outMidFA", 632.456f }, { "outMidGA", 0.0f }, { "outHpA", 20.0f }, { "outLpA", 20000.0f } }, 0 },
         { "15 px straight above the bell a press grabs nothing",
           [] (PlotEditing& t) { const auto b = t.bell(); t.dragFromTo (b - juce::Point<int> (0, 15), b - juce::Point<int> (-200, 100)); },
-          { { "outMidFA", 632.456f }, { "outMidGA", 0.0f }, { "outMidQA", 0.7f } } },
+          { { "outMidFA", 632.456f }, { "outMidGA", 0.0f }, { "outMidQA", 0.7f } }, 0 },
     };
 
     for (auto& c : cases)
@@ -190,8 +191,78 @@ TEST_F (PlotEditing, DragsOfEachHandle)
         EXPECT_EQ (row->dragHandle, 0) << "released";
         for (auto& [id, value] : c.expected)
             EXPECT_TRUE (near (get (id), value, 1.0e-3f)) << id;
-        EXPECT_EQ (processor.undoStack.size(), undoBefore) << "no undo record";
+        EXPECT_EQ (processor.undoStack.size() - undoBefore, c.records);
     }
+}
+
+// A drag holds a gesture open on each value its handle moves, and on B's
+// while linked, from the press to the release: the host hears the begins
+// before any value and the ends after the last, and the processor makes one
+// undo record, which takes the whole drag back.
+TEST_F (PlotEditing, ADragIsOneGesturePerValueFromPressToReleaseAndOneUndoRecord)
+{
+    HostRecorder host;
+    processor.addListener (&host);
+    ASSERT_TRUE (row->linked);
+
+    const auto before = processor.apvts.copyState();
+    const auto index = [this] (const char* id) { return processor.apvts.getParameter (id)->getParameterIndex(); };
+    const auto b = bell();
+    host.events.clear();
+
+    press (b);
+    std::vector<std::pair<char, int>> atPress;
+    for (auto& e : host.events)
+        atPress.push_back ({ e.kind, e.index });
+    EXPECT_EQ (atPress, (std::vector<std::pair<char, int>> { { 'b', index ("outMidFA") }, { 'b', index ("outMidFB") },
+                                                             { 'b', index ("outMidGA") }, { 'b', index ("outMidGB") } }));
+    EXPECT_EQ (processor.undoStack.size(), 1u) << "recorded at the press";
+
+    for (int step = 1; step <= 5; ++step)
+        dragTo (b + juce::Point<int> (20 * step, -10 * step));
+    release (b + juce::Point<int> (100, -50));
+
+    EXPECT_TRUE (host.valuesInsideGestures());
+    EXPECT_EQ (host.gestures(), 8);
+    EXPECT_EQ (processor.undoStack.size(), 1u);
+    EXPECT_EQ (get ("outMidFB"), get ("outMidFA"));
+    EXPECT_EQ (get ("outMidGB"), get ("outMidGA"));
+    EXPECT_GT (get ("outMidGA"), 2.5f);
+
+    processor.undo();
+    EXPECT_TRUE (processor.apvts.copyState().isEquivalentTo (before));
+    pumpMessages (10);
+    row->pendingChanges.deliverNow();
+
+    // The wing moves the one value; unlinked, with B selected, B's alone.
+    row->linkButton.triggerClick();
+    pumpMessages (10);
+    row->channelTabB.triggerClick();
+    pumpMessages (10);
+    ASSERT_EQ (row->selectedChannel, 1);
+    processor.undoStack.clear();
+    host.events.clear();
+    const auto bellB = gainHandle ("outMidFB", "outMidGB");
+    const int tip = bellB.x + (int) bellWingOffset (bellB.x, get ("outMidQB"), plot);
+    dragFromTo ({ tip, bellB.y }, { tip + 40, bellB.y });
+    EXPECT_TRUE (host.valuesInsideGestures());
+    EXPECT_EQ (host.gestures(), 2);
+    for (auto& e : host.events)
+        EXPECT_EQ (e.index, index ("outMidQB"));
+    EXPECT_EQ (processor.undoStack.size(), 1u);
+
+    // A press that never sees its release (the window went, say) ends its
+    // gestures with the next press, or with the row.
+    host.events.clear();
+    press (bellB);
+    press ({ 400, 450 });
+    EXPECT_TRUE (host.valuesInsideGestures());
+    press (bellB);
+    row.reset();
+    EXPECT_TRUE (host.valuesInsideGestures());
+    EXPECT_EQ (host.gestures(), 8);
+
+    processor.removeListener (&host);
 }
 
 TEST_F (PlotEditing, TiltGainsDraggedBeyondThePlotApproachTwelve)
@@ -434,7 +505,7 @@ TEST_F (PlotEditing, DoubleClicksResetTheHandleUnderTheMouseOrTheBell)
             const bool reset = std::find_if (c.reset.begin(), c.reset.end(), [&] (auto* r) { return juce::String (r) == id; }) != c.reset.end();
             EXPECT_TRUE (near (get (id), reset ? defaultOf (id) : value, 1.0e-3f)) << id;
         }
-        EXPECT_EQ (processor.undoStack.size(), undoBefore);
+        EXPECT_EQ (processor.undoStack.size() - undoBefore, c.reset.empty() ? 0u : 1u) << "one record for the reset";
     }
 }
 
@@ -493,5 +564,5 @@ TEST_F (PlotEditing, MenuResultsCopyChannelsAndChooseTheDisplay)
         row->onPopupMenuResult (result);
     EXPECT_EQ (chosen, (std::vector<std::pair<bool, bool>> { { true, false }, { false, true }, { true, true }, { false, false } }));
     EXPECT_FALSE (row->showInputSpectrum) << "only the editor's call back switches the row";
-    EXPECT_EQ (processor.undoStack.size(), undoBefore);
+    EXPECT_EQ (processor.undoStack.size() - undoBefore, 2u) << "one record for each copy";
 }

@@ -177,7 +177,7 @@ TEST_F (PlotPaint, LayersCallsAndColoursOfEachScene)
 
     const Scene scenes[] {
         { "P mode, A selected, HP at 200 Hz",
-          [] (PlotPaint& t) { t.set ("outHpA", 200.0f); },
+          [] (PlotPaint& t) { t.set ("outHpA", 200.0f); t.set ("outHpB", 200.0f); },
           [] (const RecordingContext& r, PlotPaint&)
           {
               const float xHP = frequencyToX (200.0f, plot);

@@ -166,7 +166,7 @@ TEST_F (RowOnScreen, ChosenItemsCopyAndChooseTheDisplay)
     juce::PopupMenu::dismissAllActiveMenus();
     pumpMessages (100);
     EXPECT_EQ (chosen.size(), 1u);
-    EXPECT_EQ (processor.undoStack.size(), undoBefore);
+    EXPECT_EQ (processor.undoStack.size() - undoBefore, 1u) << "the copy's one record";
 }
 
 TEST_F (RowOnScreen, AMenuAnsweredAfterTheRowIsGoneDoesNothing)
@@ -230,7 +230,10 @@ TEST_F (RowOnScreen, DraggingTheBellWithTheRealPointer)
     EXPECT_NEAR (freq->convertTo0to1 (get ("outMidFA")), freq->convertTo0to1 (expectedFreq), 1.0e-5f);
     EXPECT_NEAR (get ("outMidGA"), expectedGain, 1.0e-4f);
     EXPECT_NE (get ("outMidGA"), startGain);
-    EXPECT_EQ (processor.undoStack.size(), undoBefore) << "a plot drag makes no undo record";
+    ASSERT_EQ (processor.undoStack.size() - undoBefore, 1u) << "a plot drag makes one undo record";
+    processor.undo();
+    EXPECT_EQ (get ("outMidFA"), startFreq);
+    EXPECT_EQ (get ("outMidGA"), startGain);
 }
 
 // The pointer moved along one axis only: the values of the other axis stay

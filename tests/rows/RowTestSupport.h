@@ -4,7 +4,12 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
 #include <memory>
+#include <vector>
 
 namespace tavo::test
 {
@@ -31,4 +36,46 @@ inline const char* const bandStems[OutFilterRow::numBands] {
 };
 
 inline juce::String bandId (int band, char channel) { return juce::String (bandStems[band]) + channel; }
+
+// What the host hears: value changes and gesture brackets, in order.
+struct HostRecorder : public juce::AudioProcessorListener
+{
+    struct Event
+    {
+        char kind; // 'v' value, 'b' gesture begins, 'e' gesture ends
+        int index;
+        float value;
+    };
+
+    std::vector<Event> events;
+
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override { events.push_back ({ 'v', index, value }); }
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override { events.push_back ({ 'b', index, 0 }); }
+    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override { events.push_back ({ 'e', index, 0 }); }
+
+    int gestures() const { return (int) std::count_if (events.begin(), events.end(), [] (auto& e) { return e.kind != 'v'; }); }
+
+    // Every value lies inside a gesture of its parameter, gestures do not
+    // overlap on one parameter, and every gesture has ended.
+    ::testing::AssertionResult valuesInsideGestures() const
+    {
+        std::map<int, int> open;
+
+        for (size_t i = 0; i < events.size(); ++i)
+        {
+            const auto& e = events[i];
+            auto& count = open[e.index];
+
+            if ((e.kind == 'b' && count++ != 0) || (e.kind == 'e' && --count != 0) || (e.kind == 'v' && count != 1))
+                return ::testing::AssertionFailure() << "event " << i << " ('" << e.kind << "', parameter " << e.index << ")";
+        }
+
+        for (auto& [index, count] : open)
+            if (count != 0)
+                return ::testing::AssertionFailure() << "parameter " << index << "'s gesture left open";
+
+        return ::testing::AssertionSuccess();
+    }
+};
 } // namespace tavo::test

@@ -117,6 +117,46 @@ bool X11Parent::isViewable (unsigned long child) const
     return attributes.map_state == IsViewable;
 }
 
+void X11Parent::unmap (unsigned long which)
+{
+    XUnmapWindow (asDisplay (display), which != 0 ? which : window);
+    XSync (asDisplay (display), False);
+}
+
+void X11Parent::map (unsigned long which)
+{
+    XMapWindow (asDisplay (display), which != 0 ? which : window);
+    XSync (asDisplay (display), False);
+}
+
+unsigned long X11Parent::parentOf (unsigned long child) const
+{
+    ::Window root = 0, parent = 0, *list = nullptr;
+    unsigned count = 0;
+
+    if (XQueryTree (asDisplay (display), child, &root, &parent, &list, &count) == 0)
+        return 0;
+
+    if (list != nullptr)
+        XFree (list);
+
+    return parent;
+}
+
+std::vector<int> X11Parent::screenBoundsOf (unsigned long which) const
+{
+    auto* d = asDisplay (display);
+    XWindowAttributes attributes {};
+    int x = 0, y = 0;
+    ::Window child = 0;
+
+    if (XGetWindowAttributes (d, which, &attributes) == 0
+        || XTranslateCoordinates (d, which, DefaultRootWindow (d), 0, 0, &x, &y, &child) == 0)
+        return {};
+
+    return { x, y, attributes.width, attributes.height };
+}
+
 void X11Parent::takeFocus()
 {
     XSetInputFocus (asDisplay (display), window, RevertToParent, CurrentTime);

@@ -27,6 +27,16 @@ public:
     std::pair<int, int> sizeOf (unsigned long child) const;
     bool isViewable (unsigned long child) const;
 
+    // As a host hides and shows a plug-in's window without closing it: this
+    // window, or another of the screen's (0 for this one), is unmapped or
+    // mapped again.
+    void unmap (unsigned long which = 0);
+    void map (unsigned long which = 0);
+    // The window that holds `child`; 0 for none.
+    unsigned long parentOf (unsigned long child) const;
+    // Where a window of the screen lies: x, y (on the screen), width, height.
+    std::vector<int> screenBoundsOf (unsigned long which) const;
+
     // As a window manager would on a click: the keyboard focus goes to this window.
     void takeFocus();
 

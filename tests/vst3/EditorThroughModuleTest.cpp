@@ -99,12 +99,17 @@ TEST_F (Vst3Editor, ARealPointerDragsChannelAsBellAndSwitchesThePowerOff)
     }
     hand.release();
 
-    // Frequency up by 150 / 942 of three decades, gain up by 80 / 260 of 15 dB
-    // (a step short of it is 0.46 dB off: the whole drag has arrived);
-    // channel B follows while the channels are linked. A plot drag makes no
-    // gesture.
+    // Frequency up by 150 / 942 of three decades, gain up by 80 / 260 of 15 dB;
+    // channel B follows while the channels are linked. Each value the drag
+    // moves is one gesture, from the press to the release.
     const auto gainDb = [&] { return p["outMidGA"]->getCurrentValueAsText().getFloatValue(); };
-    EXPECT_TRUE (waitUntil ([&] { return std::abs (gainDb() - 80.0f / 260.0f * 15.0f) < 0.3f; })) << gainDb();
+    const auto dragEnded = [&] {
+        for (auto* id : { "outMidFA", "outMidGA", "outMidFB", "outMidGB" })
+            if (const auto heard = ears.of (*p[id]); heard.empty() || heard.back().kind != 'e')
+                return false;
+        return true;
+    };
+    EXPECT_TRUE (waitUntil ([&] { return std::abs (gainDb() - 80.0f / 260.0f * 15.0f) < 0.3f && dragEnded(); })) << gainDb();
     pumpMessages (200);
     const auto freqA = p["outMidFA"]->getValue(), gainA = p["outMidGA"]->getValue();
     EXPECT_GT (freqA, startFreq + 0.05f);
@@ -114,8 +119,10 @@ TEST_F (Vst3Editor, ARealPointerDragsChannelAsBellAndSwitchesThePowerOff)
     for (auto* id : { "outMidFA", "outMidGA", "outMidFB", "outMidGB" })
     {
         const auto heard = ears.of (*p[id]);
-        EXPECT_GE (heard.size(), 2u) << id << " moved in steps";
-        EXPECT_TRUE (std::all_of (heard.begin(), heard.end(), [] (auto& ev) { return ev.kind == 'v'; })) << id;
+        ASSERT_GE (heard.size(), 4u) << id << " moved in steps";
+        EXPECT_EQ (heard.front().kind, 'b') << id;
+        EXPECT_EQ (heard.back().kind, 'e') << id;
+        EXPECT_TRUE (std::all_of (heard.begin() + 1, heard.end() - 1, [] (auto& ev) { return ev.kind == 'v'; })) << id;
     }
 
     // The power button, lit: one click switches the plug-in off in one gesture.

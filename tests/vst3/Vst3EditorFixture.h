@@ -5,6 +5,7 @@
 // and the X server's pointer. The program registers a TemporaryHome, so the
 // settings file is never the user's.
 #include "MessagePump.h"
+#include "StateChunks.h"
 #include "Vst3Host.h"
 #include "X11Parent.h"
 #include "XTestPointer.h"
@@ -12,7 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace tavo::test
@@ -157,4 +160,79 @@ inline juce::MemoryBlock stateOf (juce::AudioPluginInstance& plugin)
     plugin.getStateInformation (block);
     return componentState (block);
 }
+
+// The processor's own chunk, without JUCE's trailer.
+inline juce::MemoryBlock chunkOf (juce::AudioPluginInstance& plugin)
+{
+    const auto component = stateOf (plugin);
+    const auto trailer = expectedTrailer().getSize();
+    return component.getSize() > trailer ? juce::MemoryBlock (component.getData(), component.getSize() - trailer)
+                                         : juce::MemoryBlock();
+}
+
+// As a host restores a project.
+inline void restore (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& chunk)
+{
+    auto component = chunk;
+    component.append (expectedTrailer().getData(), expectedTrailer().getSize());
+    const auto hostState = hostStateFor (component);
+    plugin.setStateInformation (hostState.getData(), (int) hostState.getSize());
+}
+
+// The normalised values the host holds, in the host's parameter order.
+inline std::vector<float> hostedValues (juce::AudioPluginInstance& plugin)
+{
+    std::vector<float> values;
+    for (auto* p : plugin.getParameters())
+        values.push_back (p->getValue());
+    return values;
+}
+
+// The plain values the module holds, as it saves them.
+inline std::map<juce::String, float> moduleValues (juce::AudioPluginInstance& plugin)
+{
+    return parameterValuesOf (chunkOf (plugin));
+}
+
+// The values that differ, for the failure messages.
+inline std::string differences (const std::map<juce::String, float>& actual, const std::map<juce::String, float>& expected)
+{
+    std::string text;
+    for (const auto& [id, value] : expected)
+        if (const auto found = actual.find (id); found == actual.end() || found->second != value)
+            text += id.toStdString() + " expected " + std::to_string (value)
+                  + " got " + (found == actual.end() ? std::string ("nothing") : std::to_string (found->second)) + "; ";
+    return text;
+}
+
+// Waits for the condition, then gives the editor time to break it later.
+inline bool holdsAfterSettling (const std::function<bool()>& condition)
+{
+    const auto reached = waitUntil (condition);
+    pumpMessages (300);
+    return reached && condition();
+}
+
+// What the host hears while it lives: value changes and gestures of every
+// parameter, and marks of a modified project.
+struct EarsOnEveryParameter
+{
+    explicit EarsOnEveryParameter (juce::AudioPluginInstance& p) : plugin (p)
+    {
+        for (auto* parameter : plugin.getParameters())
+            parameter->addListener (&ears);
+        plugin.addListener (&dirty);
+    }
+
+    ~EarsOnEveryParameter()
+    {
+        for (auto* parameter : plugin.getParameters())
+            parameter->removeListener (&ears);
+        plugin.removeListener (&dirty);
+    }
+
+    juce::AudioPluginInstance& plugin;
+    HostEars ears;
+    DirtyFlagEars dirty;
+};
 } // namespace tavo::test

@@ -46,7 +46,7 @@ TEST (WindowsSettings, AFileWithAnUnreadableValueKeepsItsOtherValues)
     EXPECT_TRUE (settings->getBoolValue ("optPerfMode", false));
     EXPECT_EQ (settings->getValue ("lastFileChooserDir", "none"), "none");
 
-    const auto xml = parseUntrustedXmlFile (file, XmlLimits { 64 << 10, 16, 256, 256 });
+    const auto xml = parseUntrustedXmlFile (file, settingsFileLimits);
     ASSERT_NE (xml, nullptr) << file.loadFileAsString();
     EXPECT_NE (xml->getChildByAttribute ("name", "uiScale"), nullptr);
     EXPECT_EQ (xml->getChildByAttribute ("name", "lastFileChooserDir"), nullptr);

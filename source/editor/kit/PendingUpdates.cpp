@@ -17,6 +17,17 @@ void PendingUpdates::deliverNow()
     handler (pending.exchange (0, std::memory_order_acq_rel));
 }
 
+void PendingUpdates::pause()
+{
+    stopTimer();
+}
+
+void PendingUpdates::resume()
+{
+    deliverNow();
+    startTimer (intervalMs);
+}
+
 void PendingUpdates::timerCallback()
 {
     deliverNow();

@@ -29,6 +29,12 @@ public:
     // Message thread: one pass now instead of at the next tick.
     void deliverNow();
 
+    // Message thread: no passes while paused, the bits gather meanwhile;
+    // resuming makes one pass at once and ticks again.
+    void pause();
+    void resume();
+    bool isTicking() const noexcept { return isTimerRunning(); }
+
     // Any thread: bits are waiting for the next pass.
     bool isPending() const noexcept { return pending.load (std::memory_order_acquire) != 0; }
 

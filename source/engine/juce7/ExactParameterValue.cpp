@@ -31,10 +31,18 @@ std::optional<float> normalisedValueLandingOn (const juce::RangedAudioParameter&
     return searchNear (parameter.convertTo0to1 (plain), [&] (float n) { return valueAfterSetting (parameter, n) == plain; });
 }
 
+std::optional<float> valueReporting (const juce::RangedAudioParameter& parameter, float reported)
+{
+    if (parameter.getValue() == reported)
+        return std::nullopt;
+
+    return inputReporting (parameter, reported);
+}
+
 void setReportedValue (juce::RangedAudioParameter& parameter, float reported)
 {
-    if (parameter.getValue() != reported)
-        parameter.setValueNotifyingHost (inputReporting (parameter, reported));
+    if (const auto value = valueReporting (parameter, reported))
+        parameter.setValueNotifyingHost (*value);
 }
 
 bool holdsValueOf (const juce::RangedAudioParameter& to, const juce::RangedAudioParameter& from)
@@ -44,8 +52,16 @@ bool holdsValueOf (const juce::RangedAudioParameter& to, const juce::RangedAudio
     return held == wanted || held == reportedAfterSetting (to, inputReporting (to, wanted));
 }
 
+std::optional<float> valueCopying (const juce::RangedAudioParameter& from, const juce::RangedAudioParameter& to)
+{
+    if (holdsValueOf (to, from))
+        return std::nullopt;
+
+    return inputReporting (to, from.getValue());
+}
+
 void copyValue (const juce::RangedAudioParameter& from, juce::RangedAudioParameter& to)
 {
-    if (! holdsValueOf (to, from))
-        to.setValueNotifyingHost (inputReporting (to, from.getValue()));
+    if (const auto value = valueCopying (from, to))
+        to.setValueNotifyingHost (*value);
 }

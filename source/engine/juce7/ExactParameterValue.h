@@ -46,15 +46,21 @@ float valueAfterSetting (const juce::RangedAudioParameter&, float normalised);
 // A normalised value that makes the tree report `plain` exactly, or nothing.
 std::optional<float> normalisedValueLandingOn (const juce::RangedAudioParameter&, float plain);
 
-// Makes the parameter report `reported` (a normalised value it reported
-// before), notifying the host; exactly where some value lands there, else as
+// What to give the parameter so that it reports `reported` (a normalised
+// value it reported before): exactly where some value lands there, else as
 // near as it can; nothing when it reports that already.
+std::optional<float> valueReporting (const juce::RangedAudioParameter&, float reported);
+
+// Gives the parameter valueReporting's value, notifying the host.
 void setReportedValue (juce::RangedAudioParameter&, float reported);
 
 // For two parameters over the same range: `to` holds `from`'s value, exactly
 // or, where `from` holds one that cannot be given, as copyValue leaves it.
 bool holdsValueOf (const juce::RangedAudioParameter& to, const juce::RangedAudioParameter& from);
 
-// `to` := `from`'s value, as exactly as `to` can take it, notifying the host;
-// nothing when `to` holds it already.
+// What to give `to` so that it holds `from`'s value, as exactly as it can
+// take it; nothing when it holds it already.
+std::optional<float> valueCopying (const juce::RangedAudioParameter& from, const juce::RangedAudioParameter& to);
+
+// `to` := valueCopying's value, notifying the host.
 void copyValue (const juce::RangedAudioParameter& from, juce::RangedAudioParameter& to);

@@ -2,6 +2,7 @@
 // is given, and what its copyState would write, worked out from how JUCE's
 // tree behaves: it offers neither.
 #include "ExactParameterValue.h"
+#include "engine/NumberText.h"
 #include "engine/StateTrees.h"
 #include "engine/TavoAudioProcessor.h"
 
@@ -41,18 +42,32 @@ void TavoAudioProcessor::replaceParameterState (const juce::ValueTree& newState)
     // the last child with a given id wins; everything below follows that rule.
     auto state = newState;
 
-    // JUCE reads "nan" as a NaN value and would hand it to the parameter (and
-    // the host and the filters); such a value counts as missing, which gives
-    // the parameter its default, as apvts does for a PARAM without a value.
-    for (auto child : state)
-        if (const auto* value = child.getPropertyPointer (valueId); value != nullptr && std::isnan ((float) *value))
-            child.removeProperty (valueId, nullptr);
-
+    // Each child that names a parameter gets its value as a number, read by
+    // our reader: apvts would read the text with JUCE's, which is undefined
+    // on some texts, and would keep the text as it came ("586.455)9" lands on
+    // 586.455), where a parameter that moved saves the number's own text. So
+    // the saved text does not depend on what the instance held. "nan" counts
+    // as missing (it would reach the parameter, the host and the filters),
+    // which gives the parameter its default, as apvts does for a PARAM
+    // without a value.
     std::map<juce::String, juce::ValueTree> connected;
 
-    for (const auto& child : state)
+    for (auto child : state)
+    {
+        const auto* value = child.getPropertyPointer (valueId);
+        const auto number = value != nullptr ? (float) numberText::toDouble (*value) : 0.0f;
+
+        if (value != nullptr && std::isnan (number))
+            child.removeProperty (valueId, nullptr);
+
         if (const auto* id = child.getPropertyPointer (idId); id != nullptr && apvts.getParameter (id->toString()) != nullptr)
+        {
+            if (value != nullptr && ! std::isnan (number))
+                child.setProperty (valueId, number, nullptr);
+
             connected[id->toString()] = child;
+        }
+    }
 
     // Before the tree is installed, each parameter's child is made to carry
     // the value the parameter will hold. apvts only writes a value back once

@@ -45,6 +45,12 @@ ParameterSliderAttachment::ParameterSliderAttachment (juce::RangedAudioParameter
 ParameterSliderAttachment::~ParameterSliderAttachment()
 {
     slider.removeListener (this);
+
+    if (openGestures > 0)
+    {
+        openGestures = 1;
+        endGesture();
+    }
 }
 
 void ParameterSliderAttachment::refresh()
@@ -65,16 +71,38 @@ void ParameterSliderAttachment::sliderValueChanged (juce::Slider*)
 
     const auto normalised = parameter.convertTo0to1 ((float) slider.getValue());
 
-    if (parameter.getValue() != normalised)
+    if (parameter.getValue() == normalised)
+        return;
+
+    if (openGestures > 0)
+    {
         parameter.setValueNotifyingHost (normalised);
+        return;
+    }
+
+    parameter.beginChangeGesture();
+    parameter.setValueNotifyingHost (normalised);
+    parameter.endChangeGesture();
+}
+
+void ParameterSliderAttachment::beginGesture()
+{
+    if (openGestures++ == 0)
+        parameter.beginChangeGesture();
+}
+
+void ParameterSliderAttachment::endGesture()
+{
+    if (openGestures > 0 && --openGestures == 0)
+        parameter.endChangeGesture();
 }
 
 void ParameterSliderAttachment::sliderDragStarted (juce::Slider*)
 {
-    parameter.beginChangeGesture();
+    beginGesture();
 }
 
 void ParameterSliderAttachment::sliderDragEnded (juce::Slider*)
 {
-    parameter.endChangeGesture();
+    endGesture();
 }

@@ -12,6 +12,10 @@
 // attachment is a parameter listener that posts a message from whichever
 // thread changes the parameter, the audio thread among them.
 //
+// Every value it writes lies inside a change gesture: the slider's drag, one
+// its owner holds open (beginGesture), or else one of its own around that
+// single write (a double-click's reset, say).
+//
 // Message thread only.
 class ParameterSliderAttachment : private juce::Slider::Listener
 {
@@ -28,6 +32,12 @@ public:
     // change seen then comes from the parameter, not from the slider's user.
     bool isFollowingParameter() const noexcept { return followingParameter; }
 
+    // A gesture for a drag that the owner runs through the slider (the
+    // slider's own drags open one too); they nest into one gesture, which is
+    // ended when the attachment goes while it is still open.
+    void beginGesture();
+    void endGesture();
+
 private:
     void sliderValueChanged (juce::Slider*) override;
     void sliderDragStarted (juce::Slider*) override;
@@ -36,6 +46,7 @@ private:
     juce::RangedAudioParameter& parameter;
     juce::Slider& slider;
     bool followingParameter = false;
+    int openGestures = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ParameterSliderAttachment)
 };
