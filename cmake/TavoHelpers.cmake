@@ -14,9 +14,13 @@ function(tavo_add_test name)
     add_executable(${name} ${T_SOURCES})
     tavo_link_shared_code(${name})
     target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main ${T_LIBS})
+    # Listing the tests starts the program; under a sanitizer on a loaded
+    # machine that can take longer than CMake's default of 5 s.
     if(T_SERIAL)
-        gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS "${T_LABELS}" RUN_SERIAL TRUE)
+        gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 300
+                             PROPERTIES LABELS "${T_LABELS}" RUN_SERIAL TRUE)
     else()
-        gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS "${T_LABELS}")
+        gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 300
+                             PROPERTIES LABELS "${T_LABELS}")
     endif()
 endfunction()

@@ -22,7 +22,7 @@ sudo=""
 fetch_source() {
     local version
     for version in $(apt-cache showsrc "$1" | sed -n 's/^Version: //p' | sort -rV); do
-        (cd "$deps/src" && apt-get source -qq "$1=$version" >/dev/null 2>&1) && return 0
+        (cd "$deps/src" && apt-get -o Acquire::Retries=3 source -qq "$1=$version" >/dev/null 2>&1) && return 0
     done
     echo "apt-get source $1: no version could be fetched" >&2
     return 1
@@ -49,7 +49,7 @@ build_image_libraries() {
                 echo
             fi
         done | $sudo tee /etc/apt/sources.list.d/tavo-deb-src.sources >/dev/null
-        $sudo apt-get update -qq
+        $sudo apt-get -o Acquire::Retries=3 update -qq
     fi
 
     rm -rf "$deps"
@@ -125,11 +125,20 @@ cmake --build "$root/build" --parallel "$jobs" --target tavo_windows_reference
 "$root/build/tests/windows/tavo_windows_reference" "$build/reference"
 
 echo "== Windows: tests under Wine"
+xvfb_pid=""
 if [ -z "${DISPLAY:-}" ]; then
     source "$root/scripts/start-xvfb.sh"
     start_xvfb
-    trap 'kill $xvfb_pid 2>/dev/null' EXIT
 fi
-# A fresh prefix is made once, before the first test needs it.
+# Wine's server outlives the programs by a few seconds: end it with the run.
+export WINEPREFIX="$build/wine"
+end_windows_tests() {
+    wineserver -k 2>/dev/null || true
+    [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
+}
+trap end_windows_tests EXIT
+# A fresh prefix is made once, before the first test needs it; wineboot
+# returns while the prefix's set-up still runs, so wait for all of it.
 "$build/wine-run" wineboot --init >/dev/null 2>&1
+wineserver -w || true
 ctest --test-dir "$build" --output-on-failure --no-tests=error --timeout 900

@@ -21,7 +21,7 @@ run "$root/scripts/check-dependencies.sh"
 echo "== Release build and tests"
 cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release || exit 1
 cmake --build "$root/build" --parallel "$jobs" || exit 1
-start_xvfb
+start_xvfb || exit 1
 trap 'kill $xvfb_pid 2>/dev/null' EXIT
 run ctest --test-dir "$root/build" --output-on-failure --no-tests=error --parallel "$jobs" --timeout 900
 
@@ -36,9 +36,9 @@ echo "== libFuzzer build: bounded fuzz runs; the VST3 module under the raw host,
 # The shared code is built with AddressSanitizer here anyway, so the VST3
 # module and the raw host's tests (label vst3) cost little more.
 CC=clang CXX=clang++ cmake -S "$root" -B "$root/build-fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DTAVO_SANITIZE=fuzzer -DTAVO_BUILD_BENCH=OFF || exit 1
+    -DTAVO_SANITIZE=fuzzer -DTAVO_BUILD_PLUGINS=ON -DTAVO_BUILD_BENCH=OFF || exit 1
 cmake --build "$root/build-fuzz" --parallel "$jobs" || exit 1
-run ctest --test-dir "$root/build-fuzz" -L fuzz --output-on-failure --no-tests=error --timeout 1800
+run ctest --test-dir "$root/build-fuzz" -L fuzz --output-on-failure --no-tests=error --parallel "$jobs" --timeout 1800
 UBSAN_OPTIONS="halt_on_error=1 print_stacktrace=1" ASAN_OPTIONS="max_allocation_size_mb=1024" \
     run ctest --test-dir "$root/build-fuzz" -L vst3 --output-on-failure --no-tests=error --timeout 900
 

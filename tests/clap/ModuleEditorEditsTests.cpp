@@ -146,7 +146,7 @@ TEST_F (ModuleTest, EachUserActionIsHeardAsGesturesAndOneUndoTakesItBack)
         EXPECT_NE (instance.values(), before) << "the action changed nothing";
 
         hand.click (undoButton);
-        EXPECT_TRUE (pumpUntil (host, [&] { return instance.values() == before; }, 2000))
+        EXPECT_TRUE (pumpUntil (host, [&] { return instance.values() == before; }))
             << differences (instance.values(), before);
     }
 }

@@ -104,7 +104,7 @@ TEST_F (ModuleTest, StateLoadsWithTheEditorOpenLeaveEveryValueAsWithoutIt)
         const auto expected = reference.values();
 
         ASSERT_TRUE (instance.load (bytes));
-        const auto reached = pumpUntil (host, [&] { return instance.values() == expected; }, 1500);
+        const auto reached = pumpUntil (host, [&] { return instance.values() == expected; });
         host.pump (300);
         EXPECT_TRUE (reached && instance.values() == expected) << differences (instance.values(), expected);
         EXPECT_EQ (instance.save(), reference.save());

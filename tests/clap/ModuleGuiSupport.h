@@ -4,6 +4,7 @@
 // X11 window of the host's and shown, with the host's timers and descriptors
 // served meanwhile.
 #include "ClapTestHost.h"
+#include "MessagePump.h"
 #include "TemporaryHome.h"
 #include "X11Parent.h"
 #include "XTestPointer.h"
@@ -17,7 +18,7 @@
 namespace tavo::test::clap
 {
 // Runs the host's timers and descriptors until the condition holds.
-inline bool pumpUntil (TestHost& host, const std::function<bool()>& condition, int timeoutMs = 3000)
+inline bool pumpUntil (TestHost& host, const std::function<bool()>& condition, int timeoutMs = patientMs)
 {
     for (int waited = 0; waited < timeoutMs; waited += 10)
     {

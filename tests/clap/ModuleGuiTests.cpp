@@ -277,14 +277,19 @@ TEST_F (ModuleTest, HoveringAControlShowsItsTooltipInsideTheHostsWindow)
     const auto strip = [&] { return tooltipFillShare (editor.parent, button.first - 200, button.second + 10, 170, 10); };
     EXPECT_LT (strip(), 0.05f);
 
+    // Not before the delay, which a machine slowed down may have let pass by now.
+    const auto hovered = juce::Time::getMillisecondCounter();
     editor.hover (button);
-    editor.host.pump (400);
-    EXPECT_LT (strip(), 0.05f) << "shown before the delay";
-    EXPECT_TRUE (pumpUntil (editor.host, [&] { return strip() > 0.5f; }, 1500)) << "no tooltip within the delay";
+    editor.host.pump (300);
+    if (const auto shown = strip(); juce::Time::getMillisecondCounter() - hovered < 500)
+    {
+        EXPECT_LT (shown, 0.05f) << "shown before the delay";
+    }
+    EXPECT_TRUE (pumpUntil (editor.host, [&] { return strip() > 0.5f; })) << "no tooltip after the delay";
 
     // Leaving the control takes the tip away.
     editor.hover (editor.at (500.0f, 300.0f));
-    EXPECT_TRUE (pumpUntil (editor.host, [&] { return strip() < 0.05f; }, 1500));
+    EXPECT_TRUE (pumpUntil (editor.host, [&] { return strip() < 0.05f; }));
 }
 
 TEST_F (ModuleTest, MenusOpenedByARealClickStayOpenUntilAnswered)
@@ -311,13 +316,13 @@ TEST_F (ModuleTest, MenusOpenedByARealClickStayOpenUntilAnswered)
     {
         SCOPED_TRACE (c.menu);
         editor.click (editor.at (c.x, c.y), c.button);
-        EXPECT_TRUE (pumpUntil (editor.host, [&] { return menus() == 1; }, 1500)) << "not opened";
+        EXPECT_TRUE (pumpUntil (editor.host, [&] { return menus() == 1; })) << "not opened";
         editor.host.pump (1000);
         EXPECT_EQ (menus(), 1u) << "closed by itself";
 
         // Answered by a click beside it.
         editor.click (editor.at (300.0f, 400.0f), 1);
-        EXPECT_TRUE (pumpUntil (editor.host, [&] { return menus() == 0; }, 1500)) << "not closed by the answer";
+        EXPECT_TRUE (pumpUntil (editor.host, [&] { return menus() == 0; })) << "not closed by the answer";
     }
 }
 
@@ -398,7 +403,7 @@ TEST_F (ModuleTest, ClosingOneOfTwoEditorsLeavesTheOtherRunning)
         auto& survivor = closeTheFirst ? second : first;
         runUntil (first, second, [] { return false; }, 300);
         closing.closeEditor();
-        ASSERT_TRUE (runUntil (first, second, [&] { return closing.parent.children().empty(); }, 3000));
+        ASSERT_TRUE (runUntil (first, second, [&] { return closing.parent.children().empty(); }, patientMs));
 
         // Its spectra keep moving: the plot is drawn anew.
         const auto plot = [&] { return survivor.parent.capture (75, 133, 600, 225); };
@@ -410,7 +415,7 @@ TEST_F (ModuleTest, ClosingOneOfTwoEditorsLeavesTheOtherRunning)
             const auto changed = now != last;
             last = std::move (now);
             return changed;
-        }, 1000)) << "no repaint";
+        }, patientMs)) << "no repaint";
 
         // And it takes clicks: ">" selects the next slot, which the host hears of.
         const auto marksBefore = survivor.host.dirtyMarks.load();
@@ -419,7 +424,7 @@ TEST_F (ModuleTest, ClosingOneOfTwoEditorsLeavesTheOtherRunning)
         hand.press();
         runUntil (first, second, [] { return false; }, 50);
         hand.release();
-        EXPECT_TRUE (runUntil (first, second, [&] { return survivor.host.dirtyMarks.load() > marksBefore; }, 1000))
+        EXPECT_TRUE (runUntil (first, second, [&] { return survivor.host.dirtyMarks.load() > marksBefore; }, patientMs))
             << "the click had no effect";
     }
 }

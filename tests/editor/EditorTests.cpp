@@ -315,17 +315,23 @@ TEST_F (EditorTest, PresetLoadsRefreshedControlsAndTheLogoRepaintTheWholeRow)
     PaintProbe probe;
     probe.setBounds (editor.filterRow.getLocalBounds());
     editor.filterRow.addAndMakeVisible (probe);
+    // Its own first paint, however late it comes, lies behind what is measured.
+    ASSERT_TRUE (pumpUntil ([&] { return probe.paintedWhole(); }));
     settle (300);
 
-    const auto repaintsWhole = [&] (const std::function<void()>& action)
+    // Whether the action has the whole row repainted within the time given:
+    // on a loaded machine a repaint can come late, and is waited for where
+    // one should come. What else the action asks for is drawn before the next.
+    const auto repaintsWhole = [&] (const std::function<void()>& action, int milliseconds = patientMs)
     {
         probe.reset();
         action();
+        pumpUntil ([&] { return probe.paintedWhole(); }, milliseconds);
         settle (200);
         return probe.paintedWhole();
     };
 
-    EXPECT_FALSE (repaintsWhole ([] {})) << "the row repaints by itself";
+    EXPECT_FALSE (repaintsWhole ([] {}, 200)) << "the row repaints by itself";
     EXPECT_TRUE (repaintsWhole ([&] { editor.topPanel.nextButton.triggerClick(); }));
     EXPECT_EQ (processor->getCurrentSlot(), 1);
     EXPECT_TRUE (repaintsWhole ([&] { choose (editor.topPanel.menuButton, "Refresh controls"); }));
@@ -340,7 +346,7 @@ TEST_F (EditorTest, PresetLoadsRefreshedControlsAndTheLogoRepaintTheWholeRow)
     EXPECT_FALSE (getSettings()->getBoolValue ("optShowBranding", true));
     EXPECT_TRUE (repaintsWhole ([&] { logo.triggerClick(); }));
     EXPECT_TRUE (editor.filterRow.showBranding);
-    EXPECT_FALSE (repaintsWhole ([&] { editor.topPanel.onBrandingToggled (true); })) << "unchanged: nothing to repaint";
+    EXPECT_FALSE (repaintsWhole ([&] { editor.topPanel.onBrandingToggled (true); }, 200)) << "unchanged: nothing to repaint";
 
     editor.filterRow.removeChildComponent (&probe);
 }

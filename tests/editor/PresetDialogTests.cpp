@@ -101,7 +101,7 @@ TEST_F (PresetDialogs, SaveAsProposesTheLowestFreeSlotAndFocusesTheName)
         EXPECT_EQ (dialog->getTextEditorContents ("name"), c.name);
         EXPECT_EQ (buttonTextsOf (*dialog), juce::StringArray ("Save", "Cancel"));
 
-        EXPECT_TRUE (waitUntil ([dialog] { return dialog->getTextEditor ("name")->hasKeyboardFocus (true); }, 2000));
+        EXPECT_TRUE (waitUntil ([dialog] { return dialog->getTextEditor ("name")->hasKeyboardFocus (true); }));
 
         // Escape closes it and nothing happens.
         pressEscape (*dialog);
@@ -227,7 +227,7 @@ TEST_F (PresetDialogs, TheDestinationDialogProposesASlotAndConfirmsOverwriting)
         EXPECT_EQ (dialog->getName(), "Paste preset into slot...");
         EXPECT_EQ (messageOf (*dialog), "Destination slot (1-127):");
         EXPECT_EQ (dialog->getTextEditorContents ("slot"), c.proposed);
-        EXPECT_TRUE (waitUntil ([dialog] { return dialog->getTextEditor ("slot")->hasKeyboardFocus (true); }, 2000));
+        EXPECT_TRUE (waitUntil ([dialog] { return dialog->getTextEditor ("slot")->hasKeyboardFocus (true); }));
         press (*dialog, "OK");
 
         const auto used = processor->isSlotUsed (juce::String (c.proposed).getIntValue());

@@ -70,6 +70,10 @@ PanelTest::PanelTest()
     window.setBounds (100, 100, 1220, 38);
     window.addToDesktop (juce::ComponentPeer::windowIsTemporary);
     window.setVisible (true);
+    // As a window the user has clicked: the focus is ours. Without it JUCE
+    // closes a menu at its first check, and a test would see the menu only if
+    // it looked sooner than that, or not at all with the pointer on our window.
+    window.toFront (true);
     openNewPanel();
     settle (100);
 }
@@ -115,14 +119,7 @@ void PanelTest::settle (int milliseconds)
 
 bool PanelTest::waitUntil (const std::function<bool()>& condition, int milliseconds)
 {
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-        pumpMessages (10);
-    }
-    return true;
+    return pumpUntil (condition, milliseconds);
 }
 
 void PanelTest::fillSlots (const std::vector<std::pair<int, const char*>>& slots, int current)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EditorTestSupport.h"
+#include "MessagePump.h"
 #include "editor/TopPanel.h"
 #include "engine/TavoAudioProcessor.h"
 
@@ -27,7 +28,7 @@ protected:
 
     // Runs the message loop for a while, or until the condition holds.
     static void settle (int milliseconds = 60);
-    static bool waitUntil (const std::function<bool()>& condition, int milliseconds = 5000);
+    static bool waitUntil (const std::function<bool()>& condition, int milliseconds = patientMs);
 
     // Stores the current parameters into each slot under the name, then
     // loads `current` and waits for its clean baseline.
@@ -45,7 +46,7 @@ protected:
     void choose (juce::Button& menuButton, const juce::String& item);
 
     // Dialogs: the topmost modal AlertWindow, found as the user sees it.
-    static juce::AlertWindow* waitForAlert (int milliseconds = 3000);
+    static juce::AlertWindow* waitForAlert (int milliseconds = patientMs);
     static std::vector<juce::AlertWindow*> openAlerts();
     static juce::TextButton* buttonOf (juce::AlertWindow&, const juce::String& text);
     static juce::StringArray buttonTextsOf (juce::AlertWindow&);
@@ -62,7 +63,7 @@ protected:
         juce::String text;
         bool enabled;
     };
-    static std::vector<MenuItem> openMenuItems (int milliseconds = 3000);
+    static std::vector<MenuItem> openMenuItems (int milliseconds = patientMs);
     static void pick (const juce::String& itemText);
 
     // The file chooser stand-in answers with this file, or cancels.

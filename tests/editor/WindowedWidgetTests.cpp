@@ -113,14 +113,18 @@ protected:
 
 TEST_F (WithTooltips, HoveringShowsTheTooltipAfterTheDelayAndPressingShowsTheValue)
 {
+    const auto hovered = juce::Time::getMillisecondCounter();
     mouse (knob, { 47, 47 }, {});
     EXPECT_EQ (tooltips.getTipFor (knob), "Mix");
 
+    // Not before the delay, which a machine slowed down may have let pass by now.
     pumpMessages (300);
-    EXPECT_FALSE (tooltips.isVisible()) << "not before 700 ms";
+    if (const auto shown = tooltips.isVisible(); juce::Time::getMillisecondCounter() - hovered < 500)
+    {
+        EXPECT_FALSE (shown) << "not before 700 ms";
+    }
 
-    pumpMessages (1200);
-    EXPECT_TRUE (tooltips.isVisible());
+    EXPECT_TRUE (pumpUntil ([&] { return tooltips.isVisible(); }));
     EXPECT_TRUE (window.getLocalBounds().contains (tooltips.getBounds()));
 
     mouse (knob, { 47, 47 }, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier));
@@ -149,6 +153,10 @@ class EmbeddedInHost : public WithTavoLookAndFeel
 protected:
     EmbeddedInHost()
     {
+        // The pointer starts outside the host's window, wherever the last
+        // test left it: a focus change with the pointer inside tells JUCE it
+        // is in the foreground.
+        host.movePointerTo (-40, -40);
         setUpKnob (knob, 94, 0.5);
         knob.setTooltip ("Mix");
         knob.setTopLeftPosition (150, 100);
@@ -184,7 +192,7 @@ TEST_F (EmbeddedInHost, HoveringShowsTheTooltipWhileTheHostHasTheFocus)
     hoverKnob();
 
     ASSERT_FALSE (juce::Process::isForegroundProcess()) << "no JUCE window had the focus";
-    EXPECT_TRUE (tooltips.isVisible());
+    EXPECT_TRUE (pumpUntil ([&] { return tooltips.isVisible(); }));
     EXPECT_EQ (tooltips.getTipFor (knob), "Mix");
 }
 

@@ -5,6 +5,7 @@
 // first and the plug-in hears of it afterwards. In between, the editor's own
 // X windows are gone while JUCE still holds them, and each call JUCE makes
 // about them is an X error on its own connection.
+#include "MessagePump.h"
 #include "X11Parent.h"
 
 #include <functional>
@@ -42,7 +43,7 @@ inline bool openFocusedWithTooltipPending (X11Parent& top, const EditorInParent&
     editor.open (parent);
     unsigned long own = 0;
 
-    for (int waited = 0; waited < 5000 && own == 0; waited += 10)
+    for (int waited = 0; waited < patientMs && own == 0; waited += 10)
     {
         editor.pump (10);
         const auto found = editorWindowBelow (top, parent, editor.size);

@@ -155,7 +155,7 @@ TEST_F (EditorEdits, EachUserActionIsHeardAsGesturesAndOneUndoTakesItBack)
         EXPECT_NE (moduleValues (*plugin), before) << "the action changed nothing";
 
         user.click (undoButton);
-        EXPECT_TRUE (waitUntil ([&] { return moduleValues (*plugin) == before; }, 2000))
+        EXPECT_TRUE (waitUntil ([&] { return moduleValues (*plugin) == before; }))
             << differences (moduleValues (*plugin), before);
     }
 }

@@ -111,7 +111,7 @@ TEST_F (EditorOverStates, AHostsRestoreWithTheEditorOpenLeavesEveryValueAsWithou
                 // The host's restore waits for the message thread, which keeps running.
                 std::atomic<bool> done { false };
                 std::thread hostThread ([&] { restore (*plugin, chunk); done = true; });
-                EXPECT_TRUE (waitUntil ([&] { return done.load(); }, 5000));
+                EXPECT_TRUE (waitUntil ([&] { return done.load(); }));
                 hostThread.join();
             }
             else

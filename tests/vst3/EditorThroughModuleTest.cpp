@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <functional>
 #include <map>
 #include <thread>
@@ -97,14 +98,22 @@ TEST_F (Vst3Editor, ARealPointerDragsChannelAsBellAndSwitchesThePowerOff)
         pumpMessages (30);
     }
     hand.release();
-    pumpMessages (200);
 
     // Frequency up by 150 / 942 of three decades, gain up by 80 / 260 of 15 dB;
     // channel B follows while the channels are linked. Each value the drag
     // moves is one gesture, from the press to the release.
+    const auto gainDb = [&] { return p["outMidGA"]->getCurrentValueAsText().getFloatValue(); };
+    const auto dragEnded = [&] {
+        for (auto* id : { "outMidFA", "outMidGA", "outMidFB", "outMidGB" })
+            if (const auto heard = ears.of (*p[id]); heard.empty() || heard.back().kind != 'e')
+                return false;
+        return true;
+    };
+    EXPECT_TRUE (waitUntil ([&] { return std::abs (gainDb() - 80.0f / 260.0f * 15.0f) < 0.3f && dragEnded(); })) << gainDb();
+    pumpMessages (200);
     const auto freqA = p["outMidFA"]->getValue(), gainA = p["outMidGA"]->getValue();
     EXPECT_GT (freqA, startFreq + 0.05f);
-    EXPECT_NEAR (p["outMidGA"]->getCurrentValueAsText().getFloatValue(), 80.0f / 260.0f * 15.0f, 0.3f);
+    EXPECT_NEAR (gainDb(), 80.0f / 260.0f * 15.0f, 0.3f);
     EXPECT_FLOAT_EQ (p["outMidFB"]->getValue(), freqA);
     EXPECT_FLOAT_EQ (p["outMidGB"]->getValue(), gainA);
     for (auto* id : { "outMidFA", "outMidGA", "outMidFB", "outMidGB" })
@@ -119,6 +128,7 @@ TEST_F (Vst3Editor, ARealPointerDragsChannelAsBellAndSwitchesThePowerOff)
     // The power button, lit: one click switches the plug-in off in one gesture.
     ASSERT_EQ (p["bypass"]->getValue(), 0.0f);
     click (1103 + 14, 20 + 5 + 14);
+    EXPECT_TRUE (waitUntil ([&] { return ears.of (*p["bypass"]).size() >= 3; })) << "no whole gesture";
     pumpMessages (200);
 
     EXPECT_EQ (p["bypass"]->getValue(), 1.0f);
@@ -277,7 +287,7 @@ TEST_F (Vst3Editor, ClosingOneOfTwoEditorsLeavesTheOtherRunning)
             const auto changed = now != last;
             last = std::move (now);
             return changed;
-        }, 1000)) << "no repaint";
+        })) << "no repaint";
 
         // And it takes clicks: ">" selects the next slot, which the host hears of.
         DirtyFlagEars ears;
@@ -285,7 +295,7 @@ TEST_F (Vst3Editor, ClosingOneOfTwoEditorsLeavesTheOtherRunning)
         pumpMessages (300);
         ASSERT_EQ (ears.marked, 0) << "nothing changed yet";
         click (87 + 14, top + 20 + 5 + 14);
-        EXPECT_TRUE (waitUntil ([&] { return ears.marked > 0; }, 1000)) << "the click had no effect";
+        EXPECT_TRUE (waitUntil ([&] { return ears.marked > 0; })) << "the click had no effect";
         survivor.removeListener (&ears);
 
         if (closeTheFirst)

@@ -20,15 +20,9 @@
 
 namespace tavo::test
 {
-inline bool waitUntil (const std::function<bool()>& condition, int milliseconds = 3000)
+inline bool waitUntil (const std::function<bool()>& condition, int milliseconds = patientMs)
 {
-    for (int waited = 0; waited < milliseconds; waited += 10)
-    {
-        if (condition())
-            return true;
-        pumpMessages (10);
-    }
-    return condition();
+    return pumpUntil (condition, milliseconds);
 }
 
 // The host's window: a JUCE component inside a plain X11 top-level window.
@@ -214,7 +208,7 @@ inline std::string differences (const std::map<juce::String, float>& actual, con
 // Waits for the condition, then gives the editor time to break it later.
 inline bool holdsAfterSettling (const std::function<bool()>& condition)
 {
-    const auto reached = waitUntil (condition, 1500);
+    const auto reached = waitUntil (condition);
     pumpMessages (300);
     return reached && condition();
 }

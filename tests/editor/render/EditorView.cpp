@@ -6,7 +6,6 @@
 #include "engine/TavoAudioProcessor.h"
 
 #include <cmath>
-#include <cstdlib>
 
 namespace
 {
@@ -45,11 +44,7 @@ class EditorView : public juce::Component
 public:
     explicit EditorView (float windowScale)
     {
-        // A settings file of the picture's own, so the user's does not decide
-        // (nor learn) what is drawn.
-        home = juce::File::createTempFile ("tavo-render-home");
-        home.createDirectory();
-        ::setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+        // The render command's own settings file (see RenderMain.cpp).
         getSettings()->setValue ("uiScale", (double) windowScale);
 
         processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
@@ -96,13 +91,11 @@ public:
         if (editor != nullptr)
             processor.editorBeingDeleted (editor.get());
         editor.reset();
-        home.deleteRecursively();
     }
 
     bool isUsable() const { return editor != nullptr; }
 
 private:
-    juce::File home;
     TavoAudioProcessor processor;
     std::unique_ptr<TavoAudioProcessorEditor> editor;
 };

@@ -5,6 +5,7 @@
 #include "RenderTargets.h"
 #include "editor/kit/TavoLookAndFeel.h"
 
+#include <cstdlib>
 #include <iostream>
 
 namespace
@@ -52,6 +53,13 @@ int main (int argc, char* argv[])
         std::cerr << "no component named " << args[0] << "; --list shows them\n";
         return 2;
     }
+
+    // A settings file of the pictures' own, so the user's does not decide
+    // (nor learn) what is drawn.
+    const auto home = juce::File::createTempFile ("tavo-render-home");
+    home.createDirectory();
+    ::setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+    const juce::ScopeGuard removeHome { [&home] { home.deleteRecursively(); } };
 
     juce::ScopedJuceInitialiser_GUI juce;
     bool written = false;

@@ -80,6 +80,8 @@ public:
         host.setVisible (true);
         panel.setBounds (host.getLocalBounds());
         host.addAndMakeVisible (panel);
+        // A menu stays open only while a window of the process has the focus.
+        host.toFront (true);
 
         capture ([this] { panel.askSaveOrDiscard (4); });
         capture ([this] { panel.showSaveAsDialog(); });
