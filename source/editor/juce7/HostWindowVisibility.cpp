@@ -1,8 +1,9 @@
 #include "HostWindowVisibility.h"
 
 #if JUCE_LINUX || JUCE_BSD
+#include "editor/kit/XcbCalls.h"
+
 #include <juce_events/juce_events.h>
-#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -10,52 +11,6 @@
 
 namespace
 {
-struct XcbCalls
-{
-    XcbCalls()
-    {
-        if (! library.open ("libxcb.so.1"))
-            return;
-
-        load (connect, "xcb_connect");
-        load (disconnect, "xcb_disconnect");
-        load (hasError, "xcb_connection_has_error");
-        load (fileDescriptor, "xcb_get_file_descriptor");
-        load (pollForEvent, "xcb_poll_for_event");
-        load (queryTree, "xcb_query_tree");
-        load (queryTreeReply, "xcb_query_tree_reply");
-        load (changeAttributes, "xcb_change_window_attributes");
-        load (getAttributes, "xcb_get_window_attributes");
-        load (getAttributesReply, "xcb_get_window_attributes_reply");
-    }
-
-    template <typename Function>
-    void load (Function& f, const char* name)
-    {
-        f = reinterpret_cast<Function> (library.getFunction (name));
-        loaded = loaded && f != nullptr;
-    }
-
-    juce::DynamicLibrary library;
-    bool loaded = true;
-    decltype (&xcb_connect) connect = nullptr;
-    decltype (&xcb_disconnect) disconnect = nullptr;
-    decltype (&xcb_connection_has_error) hasError = nullptr;
-    decltype (&xcb_get_file_descriptor) fileDescriptor = nullptr;
-    decltype (&xcb_poll_for_event) pollForEvent = nullptr;
-    decltype (&xcb_query_tree) queryTree = nullptr;
-    decltype (&xcb_query_tree_reply) queryTreeReply = nullptr;
-    decltype (&xcb_change_window_attributes) changeAttributes = nullptr;
-    decltype (&xcb_get_window_attributes) getAttributes = nullptr;
-    decltype (&xcb_get_window_attributes_reply) getAttributesReply = nullptr;
-};
-
-const XcbCalls& xcbCalls()
-{
-    static const XcbCalls calls;
-    return calls;
-}
-
 // The display JUCE opens.
 juce::String displayName()
 {
@@ -160,20 +115,12 @@ struct HostWindowVisibility::Watch
         // change under the walk.
         while (chain.size() < 64)
         {
-            xcb_generic_error_t* error = nullptr;
-            auto* reply = x.queryTreeReply (connection, x.queryTree (connection, chain.back()), &error);
-            std::free (error);
+            const auto parent = parentBelowRoot (x, connection, chain.back());
 
-            if (reply == nullptr)
+            if (! parent || *parent == XCB_NONE)
                 break;
 
-            const auto parent = reply->parent, root = reply->root;
-            std::free (reply);
-
-            if (parent == XCB_NONE || parent == root)
-                break;
-
-            chain.push_back (parent);
+            chain.push_back (*parent);
         }
 
         const auto select = [this] (xcb_window_t w, uint32_t mask) { x.changeAttributes (connection, w, XCB_CW_EVENT_MASK, &mask); };

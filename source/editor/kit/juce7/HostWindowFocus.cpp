@@ -4,52 +4,14 @@
 #include "HostWindowFocus.h"
 
 #if JUCE_LINUX || JUCE_BSD
-#include <X11/Xlib-xcb.h>
-#include <xcb/xcb.h>
+#include "editor/kit/XcbCalls.h"
 
 #include <cstdlib>
 
 namespace
 {
-// Loaded at run time, as JUCE loads Xlib: the modules need no X library to
-// load, and without these the check only answers "not focused".
-struct XcbCalls
-{
-    XcbCalls()
-    {
-        if (! (xlibXcb.open ("libX11-xcb.so.1") && xcb.open ("libxcb.so.1")))
-            return;
-
-        connectionOf = reinterpret_cast<decltype (connectionOf)> (xlibXcb.getFunction ("XGetXCBConnection"));
-        queryTree = reinterpret_cast<decltype (queryTree)> (xcb.getFunction ("xcb_query_tree"));
-        queryTreeReply = reinterpret_cast<decltype (queryTreeReply)> (xcb.getFunction ("xcb_query_tree_reply"));
-        getInputFocus = reinterpret_cast<decltype (getInputFocus)> (xcb.getFunction ("xcb_get_input_focus"));
-        getInputFocusReply = reinterpret_cast<decltype (getInputFocusReply)> (xcb.getFunction ("xcb_get_input_focus_reply"));
-    }
-
-    bool isLoaded() const noexcept
-    {
-        return connectionOf != nullptr && queryTree != nullptr && queryTreeReply != nullptr
-            && getInputFocus != nullptr && getInputFocusReply != nullptr;
-    }
-
-    juce::DynamicLibrary xlibXcb, xcb;
-    decltype (&XGetXCBConnection) connectionOf = nullptr;
-    decltype (&xcb_query_tree) queryTree = nullptr;
-    decltype (&xcb_query_tree_reply) queryTreeReply = nullptr;
-    decltype (&xcb_get_input_focus) getInputFocus = nullptr;
-    decltype (&xcb_get_input_focus_reply) getInputFocusReply = nullptr;
-};
-
-const XcbCalls& xcbCalls()
-{
-    static const XcbCalls calls;
-    return calls;
-}
-
-// Both requests have replies, so their errors come back through the error
-// pointer: XCB never queues them as events, where Xlib would find them and
-// call the process's handler.
+// The request has a reply, so its error comes back with it, as the tree
+// queries' do.
 bool inputFocus (const XcbCalls& x, xcb_connection_t* c, xcb_window_t& focus)
 {
     xcb_generic_error_t* error = nullptr;
@@ -72,20 +34,15 @@ xcb_window_t topLevelOf (const XcbCalls& x, xcb_connection_t* c, xcb_window_t wi
     // under the walk.
     for (int depth = 0; depth < 64; ++depth)
     {
-        xcb_generic_error_t* error = nullptr;
-        auto* reply = x.queryTreeReply (c, x.queryTree (c, window), &error);
-        std::free (error);
+        const auto parent = parentBelowRoot (x, c, window);
 
-        if (reply == nullptr)
+        if (! parent)
             return 0;
 
-        const auto parent = reply->parent, root = reply->root;
-        std::free (reply);
-
-        if (parent == XCB_NONE || parent == root)
+        if (*parent == XCB_NONE)
             return window;
 
-        window = parent;
+        window = *parent;
     }
 
     return 0;
@@ -97,7 +54,7 @@ bool HostWindowFocus::isFocusedHostOf (juce::ComponentPeer& peer)
     auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
     const auto& x = xcbCalls();
 
-    if (windowSystem == nullptr || windowSystem->getDisplay() == nullptr || ! x.isLoaded())
+    if (windowSystem == nullptr || windowSystem->getDisplay() == nullptr || ! x.loaded || x.connectionOf == nullptr)
         return false;
 
     auto* c = x.connectionOf (windowSystem->getDisplay());
