@@ -39,12 +39,6 @@ std::optional<float> valueReporting (const juce::RangedAudioParameter& parameter
     return inputReporting (parameter, reported);
 }
 
-void setReportedValue (juce::RangedAudioParameter& parameter, float reported)
-{
-    if (const auto value = valueReporting (parameter, reported))
-        parameter.setValueNotifyingHost (*value);
-}
-
 bool holdsValueOf (const juce::RangedAudioParameter& to, const juce::RangedAudioParameter& from)
 {
     const auto wanted = from.getValue();
@@ -58,10 +52,4 @@ std::optional<float> valueCopying (const juce::RangedAudioParameter& from, const
         return std::nullopt;
 
     return inputReporting (to, from.getValue());
-}
-
-void copyValue (const juce::RangedAudioParameter& from, juce::RangedAudioParameter& to)
-{
-    if (const auto value = valueCopying (from, to))
-        to.setValueNotifyingHost (*value);
 }

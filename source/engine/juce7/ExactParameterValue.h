@@ -51,16 +51,11 @@ std::optional<float> normalisedValueLandingOn (const juce::RangedAudioParameter&
 // near as it can; nothing when it reports that already.
 std::optional<float> valueReporting (const juce::RangedAudioParameter&, float reported);
 
-// Gives the parameter valueReporting's value, notifying the host.
-void setReportedValue (juce::RangedAudioParameter&, float reported);
-
 // For two parameters over the same range: `to` holds `from`'s value, exactly
-// or, where `from` holds one that cannot be given, as copyValue leaves it.
+// or, where `from` holds one that cannot be given, as valueCopying's value
+// leaves it.
 bool holdsValueOf (const juce::RangedAudioParameter& to, const juce::RangedAudioParameter& from);
 
 // What to give `to` so that it holds `from`'s value, as exactly as it can
 // take it; nothing when it holds it already.
 std::optional<float> valueCopying (const juce::RangedAudioParameter& from, const juce::RangedAudioParameter& to);
-
-// `to` := valueCopying's value, notifying the host.
-void copyValue (const juce::RangedAudioParameter& from, juce::RangedAudioParameter& to);

@@ -11,6 +11,19 @@ namespace
 {
 float reportedPlain (const juce::RangedAudioParameter& p) { return p.convertFrom0to1 (p.getValue()); }
 
+// The writes the row makes with what the functions tested answer.
+void copyValue (const juce::RangedAudioParameter& from, juce::RangedAudioParameter& to)
+{
+    if (const auto value = valueCopying (from, to))
+        to.setValueNotifyingHost (*value);
+}
+
+void setReportedValue (juce::RangedAudioParameter& parameter, float reported)
+{
+    if (const auto value = valueReporting (parameter, reported))
+        parameter.setValueNotifyingHost (*value);
+}
+
 // Every per-channel parameter of A with its twin of B.
 std::vector<std::pair<juce::RangedAudioParameter*, juce::RangedAudioParameter*>> channelPairs (TavoAudioProcessor& processor)
 {
