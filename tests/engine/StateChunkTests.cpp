@@ -333,7 +333,9 @@ TEST_F (StateChunk, AChunkSavesTheSameBytesWhateverTheInstanceHeld)
             auto p = normalised < 0.0f || normalised > 1.0f ? std::make_unique<TavoAudioProcessor>() : holding (normalised);
 
             if (normalised > 1.0f)
+            {
                 ASSERT_TRUE (p->restoreState (c.chunk.getData(), (int) c.chunk.getSize()));
+            }
 
             ASSERT_TRUE (p->restoreState (c.chunk.getData(), (int) c.chunk.getSize()));
             saved.push_back (chunkOf (*p));
